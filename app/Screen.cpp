@@ -1,0 +1,7 @@
+#include "app/Screen.h"
+
+namespace vidava {
+
+int ScreenWidth = 800;
+
+}  // namespace vidava

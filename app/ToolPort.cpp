@@ -1,0 +1,24 @@
+#include "app/ToolPort.h"
+
+#include "app/DialogService.h"
+#include "app/LineSettings.h"
+#include "serial/ISerialLink.h"
+
+namespace vidava {
+
+bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+                  uint16_t& timeoutTrigger, QWidget* parent) {
+  ApplyLineChoice(link, choice);
+  try {
+    link.SetOpen(true);
+    timeoutTrigger = link.AddTimer();
+    link.SetTimerState(timeoutTrigger, timeoutTicks, false);
+    return true;
+  } catch (const SerialError&) {
+    link.SetOpen(false);
+    Dialogs().Message(parent, "COM port did not exist", "Warning");
+    return false;
+  }
+}
+
+}  // namespace vidava
