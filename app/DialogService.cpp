@@ -41,8 +41,12 @@ DialogService* current = &qtDialogs;
 
 }  // namespace
 
-DialogService& Dialogs() { return *current; }
+DialogService& Dialogs() {
+  return *current;
+}
 
-void SetDialogs(DialogService* service) { current = service ? service : &qtDialogs; }
+void SetDialogs(DialogService* service) {
+  current = service ? service : &qtDialogs;
+}
 
 }  // namespace vidava

@@ -83,8 +83,8 @@ std::string ParseEntry(std::string_view text, bool TenthsEntry) {
 }
 
 std::string ReadRequest(int address, int reg, int words) {
-  std::string text = ":" + HexByte(address) + "03" + HexByte(reg >> 8) + HexByte(reg) + "00" +
-                     HexByte(words);
+  std::string text =
+      ":" + HexByte(address) + "03" + HexByte(reg >> 8) + HexByte(reg) + "00" + HexByte(words);
   return text + FrameLRC(text) + std::string(CRLF);
 }
 
@@ -103,6 +103,14 @@ uint16_t Reply::Word(size_t k) const {
   return static_cast<uint16_t>(data[2 * k] << 8 | data[2 * k + 1]);
 }
 
+namespace {
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
 Reply ParseReply(std::string_view text) {
   Reply r;
   auto pair = [&](size_t offset) { return HexPairValue(text[offset], text[offset + 1]); };
@@ -115,6 +123,11 @@ Reply ParseReply(std::string_view text) {
   r.byteCount = pair(5);
   const size_t lrcOffset = 7 + 2 * static_cast<size_t>(r.byteCount);
   if (text.size() < lrcOffset + 2) return r;  // shorter than it announces
+  // A character outside 0-9/A-F can still balance the sum (G0 counts as 0x100); such a line
+  // is noise, not a reply.
+  for (size_t i = 1; i < lrcOffset + 2; ++i) {
+    if (!IsHexDigit(text[i])) return r;
+  }
   int sum = r.address + FunctionRead + r.byteCount;
   for (int i = 0; i < r.byteCount; ++i) {
     r.data[i] = static_cast<uint8_t>(pair(7 + 2 * static_cast<size_t>(i)));

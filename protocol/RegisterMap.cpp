@@ -53,7 +53,8 @@ const std::array<RegisterInfo, 42> Registers = {{
     {reg::TCOffset, A::ReadWriteAfterUnlock, E::Signed, "thermocouple offset", "TCOfs"},
     {reg::AutoTuning, A::ReadWrite, E::Index, "auto-tuning (new firmware only)", "AT"},
     {reg::ManualOutput, A::Write, E::Integer, "manual output", "OUTQ"},
-    {reg::MemoryReadOut, A::ReadAfterUnlock, E::Bits, "parameter-memory read-out", "Load to Buffer"},
+    {reg::MemoryReadOut, A::ReadAfterUnlock, E::Bits, "parameter-memory read-out",
+     "Load to Buffer"},
 }};
 
 const RegisterInfo* FindRegister(int address) {
@@ -79,14 +80,15 @@ bool IsWritable(int address) {
 }
 
 const std::array<const char*, 19> InputTypeNames = {
-    "K-Type1",  "K-Type2",  "J-Type1", "J-Type2", "T-Type1", "T-Type2", "E-Type",
-    "N-Type",   "R-Type",   "S-Type",  "B-Type",  "JPt100-1", "JPt100-2", "Pt100-1",
-    "Pt100-2",  "Pt100-3",  "L-Type",  "U-Type",  "TXK"};
+    "K-Type1", "K-Type2", "J-Type1", "J-Type2", "T-Type1",  "T-Type2",  "E-Type",
+    "N-Type",  "R-Type",  "S-Type",  "B-Type",  "JPt100-1", "JPt100-2", "Pt100-1",
+    "Pt100-2", "Pt100-3", "L-Type",  "U-Type",  "TXK"};
 
 const std::array<const char*, 11> AlarmModeNames = {
-    "Disable",          "Up-Down Limit",         "Up Limit",         "Down Limit",
-    "Reverse Up-Down",  "Absolute Up-Down",      "Absolute Up",      "Absolute Down",
-    "Standby Up-Down Limit", "Standby Up Limit", "Standby Down Limit"};
+    "Disable",          "Up-Down Limit",     "Up Limit",
+    "Down Limit",       "Reverse Up-Down",   "Absolute Up-Down",
+    "Absolute Up",      "Absolute Down",     "Standby Up-Down Limit",
+    "Standby Up Limit", "Standby Down Limit"};
 
 const std::array<const char*, 3> ControlMethodNames = {"PID", "ON-OFF", "MANUAL"};
 const std::array<const char*, 2> UnitNames = {"F", "C"};
@@ -98,15 +100,25 @@ const std::array<const char*, 2> AutoTuningNames = {"OFF", "ON"};
 
 bool IsDecimalInputType(int code) {
   switch (code) {
-    case 1: case 3: case 5: case 11: case 12: case 14: case 15:
+    case 1:
+    case 3:
+    case 5:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
       return true;
     default:
       return false;
   }
 }
 
-std::string UnlockRequest(int address) { return WriteRequest(address, reg::Firmware, ServiceValue); }
+std::string UnlockRequest(int address) {
+  return WriteRequest(address, reg::Firmware, ServiceValue);
+}
 
-std::string ServiceRequest(int address, int reg) { return WriteRequest(address, reg, ServiceValue); }
+std::string ServiceRequest(int address, int reg) {
+  return WriteRequest(address, reg, ServiceValue);
+}
 
 }  // namespace vidava

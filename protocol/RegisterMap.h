@@ -57,13 +57,32 @@ inline constexpr int Last = 0x472F;
 
 // Firmware words from this one on have register 4729 and report the output in percent.
 inline constexpr int NewFirmware = 0x120;
-inline bool IsNewFirmware(int firmwareWord) { return firmwareWord >= NewFirmware; }
+inline bool IsNewFirmware(int firmwareWord) {
+  return firmwareWord >= NewFirmware;
+}
 
 // Written to 471B it unlocks the calibration registers; to 4724/4725 it runs a factory command.
 inline constexpr std::string_view ServiceValue = "7E3D";
 
-enum class Access { Read, Write, ReadWrite, ReadAfterUnlock, WriteAfterUnlock, ReadWriteAfterUnlock };
-enum class Encoding { Tenths, TenthsDecimalAlways, Signed, Integer, IntegerLowByte, Index, Bits, Firmware, Service };
+enum class Access {
+  Read,
+  Write,
+  ReadWrite,
+  ReadAfterUnlock,
+  WriteAfterUnlock,
+  ReadWriteAfterUnlock
+};
+enum class Encoding {
+  Tenths,
+  TenthsDecimalAlways,
+  Signed,
+  Integer,
+  IntegerLowByte,
+  Index,
+  Bits,
+  Firmware,
+  Service
+};
 
 struct RegisterInfo {
   int address;
@@ -97,16 +116,16 @@ bool IsDecimalInputType(int code);
 
 // Bits of 470F, 471C and 471D that the program interprets.
 namespace bits {
-inline constexpr int WriteAllowed = 0x01;  // 470F
-inline constexpr int Running = 0x02;       // 470F
-inline constexpr int Cooling = 0x04;       // 470F
-inline constexpr int UnitC470F = 0x08;     // 470F
-inline constexpr int AutoTuning = 0x80;    // 471C
-inline constexpr int Output = 0x40;        // 471C
-inline constexpr int Alarm1 = 0x20;        // 471C
-inline constexpr int Alarm2 = 0x10;        // 471C
-inline constexpr int UnitC = 0x08;         // 471C
-inline constexpr int UnitF = 0x04;         // 471C
+inline constexpr int WriteAllowed = 0x01;       // 470F
+inline constexpr int Running = 0x02;            // 470F
+inline constexpr int Cooling = 0x04;            // 470F
+inline constexpr int UnitC470F = 0x08;          // 470F
+inline constexpr int AutoTuning = 0x80;         // 471C
+inline constexpr int Output = 0x40;             // 471C
+inline constexpr int Alarm1 = 0x20;             // 471C
+inline constexpr int Alarm2 = 0x10;             // 471C
+inline constexpr int UnitC = 0x08;              // 471C
+inline constexpr int UnitF = 0x04;              // 471C
 inline constexpr int ParametersCurrent = 0x01;  // 471D: clear means re-read the parameters
 }  // namespace bits
 

@@ -2,9 +2,13 @@
 
 namespace vidava::testing {
 
-ScriptedDialogs::ScriptedDialogs() { SetDialogs(this); }
+ScriptedDialogs::ScriptedDialogs() {
+  SetDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { SetDialogs(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+  SetDialogs(nullptr);
+}
 
 void ScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
   shown.push_back({"Message", text, caption});

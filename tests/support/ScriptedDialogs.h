@@ -23,8 +23,8 @@ class ScriptedDialogs : public DialogService {
   ~ScriptedDialogs() override;
 
   std::vector<Shown> shown;
-  std::deque<bool> confirmAnswers;   // empty: Confirm answers true
-  std::deque<QString> fileAnswers;   // empty: file dialogs answer "" (cancelled)
+  std::deque<bool> confirmAnswers;  // empty: Confirm answers true
+  std::deque<QString> fileAnswers;  // empty: file dialogs answer "" (cancelled)
 
   void Message(QWidget* parent, const QString& text, const QString& caption) override;
   bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;

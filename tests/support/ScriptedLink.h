@@ -19,15 +19,15 @@ class ScriptedLink : public ISerialLink {
   };
 
   // Test side.
-  void Deliver(const std::string& chars);   // queues chars, raises one characters-available event
-  void FireTimer(uint16_t handle);          // raises a timer event for handle (marks it inactive)
-  void FireActiveTimer();                   // fires the one active timer; fails the test if none
+  void Deliver(const std::string& chars);  // queues chars, raises one characters-available event
+  void FireTimer(uint16_t handle);         // raises a timer event for handle (marks it inactive)
+  void FireActiveTimer();                  // fires the one active timer; fails the test if none
   bool TimerActive(uint16_t handle) const;
   uint32_t TimerTicks(uint16_t handle) const;
-  std::string TakeWritten();                // everything written since the last call
+  std::string TakeWritten();  // everything written since the last call
 
-  bool failOpen = false;                    // SetOpen(true) throws as for a missing device
-  std::vector<std::string> written;         // every WriteText call, in order
+  bool failOpen = false;             // SetOpen(true) throws as for a missing device
+  std::vector<std::string> written;  // every WriteText call, in order
   int discardOutputCount = 0;
   int discardInputCount = 0;
   std::map<uint16_t, Timer> timers;
