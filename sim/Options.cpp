@@ -1,0 +1,209 @@
+#include "sim/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+#include "protocol/RegisterMap.h"
+
+namespace vidava::sim {
+
+namespace {
+
+enum class Kind { Tenths, Number };
+
+struct Key {
+  const char* name;
+  int reg;
+  Kind kind;
+  const char* help;
+};
+
+// Station settings that the command line can give, each the word of one register.
+constexpr Key Keys[] = {
+    {"sv", reg::SV, Kind::Tenths, "set value, degrees"},
+    {"type", reg::InputType, Kind::Number, "input type code 0..18"},
+    {"write", reg::ComWrite, Kind::Number, "communication write permission 0/1"},
+    {"run", reg::RunStop, Kind::Number, "1 RUN, 0 STOP"},
+    {"cool", reg::HeatCool, Kind::Number, "1 cooling, 0 heating"},
+    {"unit", reg::Unit, Kind::Number, "1 degrees C, 0 degrees F"},
+    {"method", reg::ControlMethod, Kind::Number, "0 PID, 1 ON-OFF, 2 MANUAL"},
+    {"period", reg::CtrlPeriod, Kind::Number, "control period, seconds"},
+    {"hyst", reg::Hyst, Kind::Tenths, "ON-OFF hysteresis, degrees"},
+    {"out", reg::ManualOutput, Kind::Number, "manual output, percent"},
+    {"alm1", reg::Alarm1Mode, Kind::Number, "alarm 1 mode 0..10"},
+    {"al1h", reg::AL1H, Kind::Tenths, "alarm 1 upper limit, degrees"},
+    {"al1l", reg::AL1L, Kind::Tenths, "alarm 1 lower limit, degrees"},
+    {"alm2", reg::Alarm2Mode, Kind::Number, "alarm 2 mode 0..10"},
+    {"al2h", reg::AL2H, Kind::Tenths, "alarm 2 upper limit, degrees"},
+    {"al2l", reg::AL2L, Kind::Tenths, "alarm 2 lower limit, degrees"},
+};
+
+[[noreturn]] void Bad(const std::string& message) {
+  throw std::invalid_argument(message);
+}
+
+// Decimal, or hex with 0x.
+int ParseInt(std::string_view text, const std::string& what) {
+  const std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s.c_str(), &end, 0);
+  if (s.empty() || *end != '\0' || errno != 0 || v < -32768 || v > 65535) {
+    Bad("'" + s + "' is not a valid number for " + what);
+  }
+  return static_cast<int>(v);
+}
+
+// Degrees with at most one decimal, as tenths: "-12.5" gives -125.
+int ParseTenths(std::string_view text, const std::string& what) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return ParseInt(text, what) * 10;
+  const std::string_view fraction = text.substr(dot + 1);
+  if (fraction.size() != 1 || fraction[0] < '0' || fraction[0] > '9' || dot == 0) {
+    Bad("'" + std::string(text) + "' is not a valid temperature for " + what);
+  }
+  const int whole = ParseInt(text.substr(0, dot), what);
+  const int tenths = fraction[0] - '0';
+  const bool negative = text[0] == '-';
+  return whole * 10 + (negative ? -tenths : tenths);
+}
+
+void ApplyField(StationSpec& spec, std::string_view name, std::string_view value) {
+  const std::string key(name);
+  if (key == "fw") {
+    spec.config.firmware = ParseInt(value, key);
+    return;
+  }
+  if (key == "pv") {
+    spec.config.startPV = ParseTenths(value, key);
+    return;
+  }
+  for (const Key& k : Keys) {
+    if (key == k.name) {
+      const int word = k.kind == Kind::Tenths ? ParseTenths(value, key) : ParseInt(value, key);
+      spec.config.settings.emplace_back(k.reg, word);
+      return;
+    }
+  }
+  const std::optional<Fault> fault = FaultByName(key);
+  if (!fault) Bad("unknown station setting or fault '" + key + "'");
+  const int defaultValue = Info(*fault).defaultValue;
+  if (defaultValue == 0 && !value.empty()) Bad("fault '" + key + "' takes no value");
+  spec.faults.emplace_back(*fault, value.empty() ? defaultValue : ParseInt(value, key));
+}
+
+StationSpec DemoStation(int address, int firmware, int pv, std::vector<std::pair<int, int>> settings) {
+  return {{address, firmware, pv, std::move(settings)}, {}};
+}
+
+std::string HelpRow(const std::string& left, const std::string& help) {
+  const size_t width = 16;
+  return "  " + left + std::string(left.size() < width ? width - left.size() : 1, ' ') + help +
+         "\n";
+}
+
+}  // namespace
+
+StationSpec ParseStation(std::string_view text) {
+  StationSpec spec;
+  const size_t first = text.find(':');
+  spec.config.address = ParseInt(text.substr(0, first), "the station address");
+  if (spec.config.address < 1 || spec.config.address > 255) {
+    Bad("station address must be 1..255 (0 is the broadcast address)");
+  }
+  size_t at = first;
+  while (at != std::string_view::npos) {
+    const size_t next = text.find(':', at + 1);
+    const std::string_view field = text.substr(at + 1, next == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : next - at - 1);
+    const size_t eq = field.find('=');
+    ApplyField(spec, field.substr(0, eq),
+               eq == std::string_view::npos ? std::string_view() : field.substr(eq + 1));
+    at = next;
+  }
+  return spec;
+}
+
+SimOptions ParseOptions(const std::vector<std::string>& args) {
+  SimOptions options;
+  std::set<int> addresses;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (arg != "--station" && arg != "--baud" && arg != "--link") Bad("unknown option " + arg);
+    if (i + 1 == args.size()) Bad(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--station") {
+      options.stations.push_back(ParseStation(value));
+      if (!addresses.insert(options.stations.back().config.address).second) {
+        Bad("station " + std::to_string(options.stations.back().config.address) +
+            " is given twice");
+      }
+    } else if (arg == "--baud") {
+      options.baud = ParseInt(value, "--baud");
+      if (options.baud < 0) Bad("--baud must be 0 (unpaced) or a positive rate");
+    } else {
+      options.link = value;
+    }
+  }
+  if (options.stations.empty()) options.stations = DemoStations();
+  return options;
+}
+
+std::vector<StationSpec> DemoStations() {
+  return {
+      // Heating up from room temperature, shown with one decimal.
+      DemoStation(1, 0x120, 240, {{reg::SV, 1500}, {reg::InputType, 1}}),
+      // An older controller on ON-OFF control, holding its set value.
+      DemoStation(2, 0x119, 780,
+              {{reg::SV, 800}, {reg::InputType, 2}, {reg::ControlMethod, 1}, {reg::Hyst, 10}}),
+      // A chiller pulling down to 5.0 degrees.
+      DemoStation(3, 0x121, 250, {{reg::SV, 50}, {reg::InputType, 14}, {reg::HeatCool, 1}}),
+      // Heading past its absolute high alarm at 210 degrees.
+      DemoStation(4, 0x120, 1900,
+              {{reg::SV, 2120}, {reg::Alarm1Mode, 6}, {reg::AL1H, 2100}, {reg::AL1L, 0}}),
+  };
+}
+
+std::string HelpText() {
+  std::string text =
+      "Usage: vidava-sim [--station SPEC]... [--baud N] [--link PATH]\n"
+      "Simulates a bus of VQR controllers on a pseudo-terminal and prints the device to open\n"
+      "(set VIDAVA_COM1 to it). Stops on Ctrl-C.\n\n"
+      "  --station SPEC  add a station: ADDR[:key=value|:fault[=N]]...\n"
+      "                  without any, four demo stations 1..4 are simulated\n"
+      "  --baud N        pace characters as on an N baud line (0: unpaced; default 9600)\n"
+      "  --link PATH     also place a symbolic link to the device at PATH\n"
+      "  --help          show this text\n\n"
+      "Station settings:\n" + HelpRow("fw=WORD", "firmware word, e.g. 0x119 (old) or 0x120 (default)") +
+      HelpRow("pv=DEG", "starting process value, degrees");
+  for (const Key& k : Keys) {
+    text += HelpRow(std::string(k.name) + (k.kind == Kind::Tenths ? "=DEG" : "=N"), k.help);
+  }
+  text += "\nFaults:\n";
+  for (const FaultInfo& f : FaultTable) {
+    if (f.defaultValue == 0) {
+      text += HelpRow(f.name, f.help);
+    } else {
+      text += HelpRow(std::string(f.name) + "[=N]",
+                      std::string(f.help) + " (N=" + std::to_string(f.defaultValue) + ")");
+    }
+  }
+  text += "\nExample: vidava-sim --station 1 --station 2:fw=0x119:type=1:write=0:slow=300\n";
+  return text;
+}
+
+void Populate(Bus& bus, const std::vector<StationSpec>& stations) {
+  for (const StationSpec& s : stations) {
+    bus.Add(s.config);
+    for (const auto& [fault, value] : s.faults) bus.SetFault(s.config.address, fault, value);
+  }
+}
+
+}  // namespace vidava::sim
