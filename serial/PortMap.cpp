@@ -1,0 +1,60 @@
+#include "serial/PortMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "serial/SerialDevice.h"
+#include "serial/SystemError.h"
+
+namespace vidava {
+namespace {
+
+// Devices /dev/<prefix><number>, in numeric order (ttyS10 after ttyS9).
+std::vector<std::string> NumberedDevices(const std::string& prefix) {
+  std::vector<std::pair<unsigned long, std::string>> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    if (digits.size() > 9) continue;  // no real device has such a number
+    found.emplace_back(std::stoul(digits), entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (auto& [number, path] : found) paths.push_back(std::move(path));
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::string> PresentSerialDevices() {
+  std::vector<std::string> devices = NumberedDevices("ttyUSB");
+  for (auto& path : NumberedDevices("ttyACM")) devices.push_back(std::move(path));
+  for (auto& path : NumberedDevices("ttyS")) {
+    if (HasRealUart(path)) devices.push_back(std::move(path));
+  }
+  return devices;
+}
+
+std::string ComDevice(int comNumber) {
+  if (comNumber < 1) return "";
+  const std::string variable = "VIDAVA_COM" + std::to_string(comNumber);
+  if (const char* mapped = std::getenv(variable.c_str()); mapped != nullptr && *mapped != '\0')
+    return mapped;
+  const std::vector<std::string> devices = PresentSerialDevices();
+  return static_cast<size_t>(comNumber) <= devices.size() ? devices[comNumber - 1] : "";
+}
+
+ComPortInfo DescribeComPort(int comNumber) {
+  ComPortInfo info{ComDevice(comNumber), ""};
+  info.problem = info.device.empty() ? "no device"
+                                     : DeviceProblem(ProbeSerialDevice(info.device), info.device);
+  return info;
+}
+
+}  // namespace vidava
