@@ -1,14 +1,92 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QMainWindow>
+#include <initializer_list>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
 
 namespace vidava {
 
-// The main window "VQR COMMUNICATION PROGRAM".
+class ISerialLink;
+class TesterPanel;
+class TVQR1;
+class TVQR2;
+class TVQR3;
+class TVQR4;
+
+// The windows the main window opens; they are created after it.
+struct ToolWindows {
+  TVQR1* settings = nullptr;
+  TVQR2* monitor = nullptr;
+  TVQR4* about = nullptr;
+  TVQR3* recorder = nullptr;
+};
+
+// The main window "VQR COMMUNICATION PROGRAM": the menu and tool bar that open every tool,
+// the rule that only one tool communicates at a time, and the tester panel.
 class TVQR0 : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TVQR0(QWidget* parent = nullptr);
+  explicit TVQR0(std::unique_ptr<ISerialLink> link, QWidget* parent = nullptr);
+  ~TVQR0() override;
+
+  void SetToolWindows(const ToolWindows& tools);
+  ISerialLink& SerialLink1() { return *link_; }
+
+  QLabel* Image1;
+  QToolBar* ToolBar1;
+  TesterPanel* TESTPL;
+  QList<QIcon> ImageList1;
+  QMenuBar* MainMenu1;
+  QAction* PROTOCOL1;
+  QMenu* FUNCTION1;
+  QAction* MONITOR1;
+  QAction* RECODER1;
+  QAction* ESTER1;
+  QAction* EXIT1;
+  QAction* ABOUT1;
+  QToolButton* ToolButton2;
+  QToolButton* ToolButton3;
+  QToolButton* ToolButton4;
+  QToolButton* ToolButton5;
+  QToolButton* ToolButton6;
+  QToolButton* ToolButton7;
+
+  void SetCommunication1Click();
+  void Monitor1Click();
+  void Recorder1Click();
+  void ToolButton5Click();
+  void About1Click();
+  void Exit1Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void CreateMenu();
+  void CreateToolBar();
+  void CreateClientControls();
+  QToolButton* AddToolButton(const QString& name, int imageIndex, const QString& hint,
+                             void (TVQR0::*handler)());
+  void AddDivider(const QString& name);
+  void TesterClosed();
+  static bool AllClosed(std::initializer_list<const ISerialLink*> links);
+
+  std::unique_ptr<ISerialLink> link_;
+  ToolWindows tools_;
+  bool settingsLoaded_ = false;
 };
 
 }  // namespace vidava

@@ -1,11 +1,13 @@
-#include <QApplication>
-
-#include "app/MAINFORM.h"
+// The program VIDAVA: creates its windows once and runs until the user exits.
+#include "app/Application.h"
+#include "app/ErrorBox.h"
+#include "serial/TSerialLink.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setApplicationDisplayName("VQR Communication Program");
-  vidava::TVQR0 main;
-  main.showMaximized();
+  vidava::GuardedApplication app(argc, argv);
+  vidava::SetUpApplicationLook();
+  const auto windows =
+      vidava::CreateWindows([] { return std::make_unique<vidava::TSerialLink>(); });
+  windows->TVQR0->showMaximized();
   return app.exec();
 }

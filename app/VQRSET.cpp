@@ -1,0 +1,103 @@
+#include "app/VQRSET.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/ErrorBox.h"
+#include "app/RadioGroup.h"
+#include "app/SettingsFile.h"
+
+namespace vidava {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const QString& name) {
+  widget->setObjectName(name);
+  widget->setAccessibleDescription(name);
+  return widget;
+}
+
+}  // namespace
+
+TVQR1::TVQR1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("TVQR1");
+  setWindowTitle("COMPORT PROTOCOL");
+  // Created first so that it heads the tab order.
+  OKBt1 = Named(new QPushButton("OK", this), "OKBt1");
+  ComSetLB = Named(new QLabel("COM PORT SETTING", this), "ComSetLB");
+  QFont bold = ComSetLB->font();
+  bold.setBold(true);
+  ComSetLB->setFont(bold);
+  ComPort =
+      new RadioGroup("ComPort", "ComPort",
+                     {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}, 4, 0, this);
+  ComBaudRate =
+      new RadioGroup("ComBaudRate", "Baud Rate",
+                     {"2400bps", "4800bps", "9600bps", "19200bps", "38400bps"}, 3, 2, this);
+  ComParity = new RadioGroup("ComParity", "Parity Bit", {"None", "Even", "Odd"}, 3, 1, this);
+  ComBitLen = new RadioGroup("ComBitLen", "Bit Length", {"7 bits", "8 bits"}, 2, 0, this);
+  ComStopBit = new RadioGroup("ComStopBit", "Stop Bit", {"1 bit", "2 bits"}, 2, 0, this);
+  ComPort->setAccessibleName("Serial port");
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(ComSetLB);
+  layout->addWidget(ComPort);
+  layout->addWidget(ComBaudRate);
+  layout->addWidget(ComParity);
+  auto* frameBits = new QHBoxLayout;
+  frameBits->addWidget(ComBitLen);
+  frameBits->addWidget(ComStopBit);
+  layout->addLayout(frameBits);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKBt1);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  setFixedSize(sizeHint().expandedTo(QSize(324, 286)));
+
+  connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
+}
+
+LineChoice TVQR1::Choice() const {
+  return {ComPort->ItemIndex(), ComBaudRate->ItemIndex(), ComParity->ItemIndex(),
+          ComBitLen->ItemIndex(), ComStopBit->ItemIndex()};
+}
+
+void TVQR1::SetChoice(const LineChoice& choice) {
+  ComStopBit->SetItemIndex(choice.ComStopBit);
+  ComBitLen->SetItemIndex(choice.ComBitLen);
+  ComParity->SetItemIndex(choice.ComParity);
+  ComBaudRate->SetItemIndex(choice.ComBaudRate);
+  ComPort->SetItemIndex(choice.ComPort);
+}
+
+void TVQR1::LoadSettings() {
+  SetChoice(LoadSettingsFile());
+}
+
+void TVQR1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TVQR1::FormShow() {
+  OKBt1->setFocus();
+}
+
+void TVQR1::OKBt1Click() {
+  try {
+    SaveSettingsFile(Choice());
+  } catch (const std::exception& error) {
+    ShowErrorBox(error, this);
+    return;
+  }
+  hide();
+}
+
+}  // namespace vidava

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <stdexcept>
+
+#include "app/RadioGroup.h"
+#include "app/Screen.h"
+#include "tester/TesterPanel.h"
+#include "tests/app/ShellFixture.h"
+
+namespace vidava {
+namespace {
+
+using Shell = testing::ShellFixture;
+using testing::ScriptedLink;
+
+TEST_F(Shell, CreatesTheWindowsInOrderScaledToA1024PixelScreen) {
+  EXPECT_EQ(ScreenWidth, 1024);
+  // Links are asked for by the main window, the Monitor, then the Recorder, each with its
+  // window's design values.
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_TRUE(TesterLink().AutoOpen());
+  EXPECT_EQ(TesterLink().StopBits(), 1);
+  EXPECT_FALSE(MonitorLink().AutoOpen());
+  EXPECT_EQ(MonitorLink().StopBits(), 0);
+  EXPECT_TRUE(RecorderLink().AutoOpen());
+  for (auto* link : links) {
+    EXPECT_FALSE(link->Open());
+    EXPECT_EQ(link->Baud(), 9600);
+    EXPECT_EQ(link->Parity(), TParity::pEven);
+  }
+  const TVQR0& main = *app->TVQR0;
+  // Design sizes times 1024/780, truncated.
+  EXPECT_EQ(main.size(), QSize(750, 543));
+  EXPECT_EQ(main.Image1->geometry(), QRect(355, 174, 280, 150));
+  EXPECT_EQ(main.TESTPL->geometry(), QRect(334, 157, 463, 301));
+  EXPECT_TRUE(main.TESTPL->isHidden());
+  EXPECT_EQ(main.ToolButton3->size(), QSize(51, 49));
+  EXPECT_EQ(main.ToolButton3->iconSize(), QSize(32, 32));
+  EXPECT_FALSE(main.Image1->pixmap().isNull());
+}
+
+TEST_F(Shell, CaptionsOfTheFiveWindows) {
+  SetUpApplicationLook();
+  EXPECT_EQ(QApplication::applicationDisplayName(), "VQR Communication Program");
+  EXPECT_EQ(app->TVQR0->windowTitle(), "VQR COMMUNICATION PROGRAM");
+  EXPECT_EQ(app->TVQR1->windowTitle(), "COMPORT PROTOCOL");
+  EXPECT_EQ(app->TVQR2->windowTitle(), "VQR MONITOR PROGRAM");
+  EXPECT_EQ(app->TVQR4->windowTitle(), "ABOUT");
+  EXPECT_EQ(app->TVQR3->windowTitle(), "VQR TEMPERATURE RECORDER");
+}
+
+TEST_F(Shell, MenuAndToolBarInDesignOrder) {
+  const TVQR0& main = *app->TVQR0;
+  QStringList menu;
+  for (QAction* item : main.MainMenu1->actions()) menu << item->text();
+  EXPECT_EQ(menu, (QStringList{"PROTOCOL", "CONNECT", "EXIT", "ABOUT"}));
+  QStringList connect;
+  for (QAction* item : main.FUNCTION1->actions())
+    connect << item->objectName() + "=" + item->text();
+  EXPECT_EQ(connect, (QStringList{"MONITOR1=MONITOR", "RECODER1=RECODER", "ESTER1=TESTER"}));
+  QStringList bar;
+  for (QAction* item : main.ToolBar1->actions()) {
+    QWidget* widget = main.ToolBar1->widgetForAction(item);
+    bar << widget->objectName() + "|" + widget->toolTip();
+  }
+  EXPECT_EQ(bar, (QStringList{"ToolButton1|", "ToolButton2|VQR COM PROTOCOL", "ToolButton9|",
+                              "ToolButton3|VQR MONITOR", "ToolButton4|VQR RECODER",
+                              "ToolButton5|SINGLE COMMAND TEST", "ToolButton10|",
+                              "ToolButton6|EXIT PROGRAM", "ToolButton7|ABOUT THIS PROGRAM",
+                              "ToolButton11|"}));
+  for (int i = 0; i < main.ImageList1.size(); ++i)
+    EXPECT_FALSE(main.ImageList1[i].pixmap(32, 32).isNull()) << "image " << i;
+}
+
+enum class Tool { None, Tester, Monitor, Recorder, Settings };
+
+struct OneToolCase {
+  const char* name;
+  Tool open;     // whose port is open
+  Tool command;  // what the user chooses
+  const char* refusal;
+};
+
+const char* const kOther = "Please close other communication program first !";
+const char* const kAny = "Please close communication program first !";
+
+class OneTool : public Shell, public ::testing::WithParamInterface<OneToolCase> {
+ protected:
+  ScriptedLink* LinkOf(Tool tool) {
+    switch (tool) {
+      case Tool::Tester:
+        return &TesterLink();
+      case Tool::Monitor:
+        return &MonitorLink();
+      case Tool::Recorder:
+        return &RecorderLink();
+      default:
+        return nullptr;
+    }
+  }
+  QAction* CommandFor(Tool tool) {
+    switch (tool) {
+      case Tool::Tester:
+        return app->TVQR0->ESTER1;
+      case Tool::Monitor:
+        return app->TVQR0->MONITOR1;
+      case Tool::Recorder:
+        return app->TVQR0->RECODER1;
+      default:
+        return app->TVQR0->PROTOCOL1;
+    }
+  }
+  bool Shown(Tool tool) {
+    switch (tool) {
+      case Tool::Tester:
+        return !app->TVQR0->TESTPL->isHidden();
+      case Tool::Monitor:
+        return app->TVQR2->isVisible();
+      case Tool::Recorder:
+        return app->TVQR3->isVisible();
+      default:
+        return app->TVQR1->isVisible();
+    }
+  }
+};
+
+TEST_P(OneTool, RefusesWhileAnotherToolsPortIsOpen) {
+  const auto& row = GetParam();
+  if (auto* link = LinkOf(row.open)) link->SetOpen(true);
+  CommandFor(row.command)->trigger();
+  if (*row.refusal) {
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Message");
+    EXPECT_EQ(dialogs.shown[0].text, row.refusal);
+    EXPECT_EQ(dialogs.shown[0].caption, "Message");
+    EXPECT_FALSE(Shown(row.command));
+    EXPECT_TRUE(app->TVQR0->ToolBar1->isEnabled());
+  } else {
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(Shown(row.command));
+  }
+  // Starting or refusing a tool never closes another tool's port.
+  if (auto* link = LinkOf(row.open)) {
+    EXPECT_TRUE(link->Open());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OneTool,
+    ::testing::Values(OneToolCase{"TesterBlocksMonitor", Tool::Tester, Tool::Monitor, kOther},
+                      OneToolCase{"TesterBlocksRecorder", Tool::Tester, Tool::Recorder, kOther},
+                      OneToolCase{"TesterBlocksSettings", Tool::Tester, Tool::Settings, kAny},
+                      OneToolCase{"MonitorBlocksRecorder", Tool::Monitor, Tool::Recorder, kOther},
+                      OneToolCase{"MonitorBlocksTester", Tool::Monitor, Tool::Tester, kOther},
+                      OneToolCase{"MonitorBlocksSettings", Tool::Monitor, Tool::Settings, kAny},
+                      OneToolCase{"RecorderBlocksMonitor", Tool::Recorder, Tool::Monitor, kOther},
+                      OneToolCase{"RecorderBlocksTester", Tool::Recorder, Tool::Tester, kOther},
+                      OneToolCase{"RecorderBlocksSettings", Tool::Recorder, Tool::Settings, kAny},
+                      OneToolCase{"TesterAgain", Tool::Tester, Tool::Tester, ""},
+                      OneToolCase{"MonitorAgain", Tool::Monitor, Tool::Monitor, ""},
+                      OneToolCase{"RecorderAgain", Tool::Recorder, Tool::Recorder, ""},
+                      OneToolCase{"IdleSettings", Tool::None, Tool::Settings, ""},
+                      OneToolCase{"IdleMonitor", Tool::None, Tool::Monitor, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, TesterTakesOverThePictureAndToolBarUntilItCloses) {
+  TVQR0& main = *app->TVQR0;
+  main.show();
+  TesterLink().failOpen = true;
+  main.ESTER1->trigger();
+  EXPECT_TRUE(main.Image1->isHidden());
+  EXPECT_TRUE(main.TESTPL->isVisible());
+  EXPECT_FALSE(main.ToolBar1->isEnabled());
+  EXPECT_TRUE(main.MainMenu1->isEnabled());
+  // A tester whose port failed to open reads closed: the Monitor may start.
+  dialogs.shown.clear();
+  main.MONITOR1->trigger();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(app->TVQR2->isVisible());
+  emit main.TESTPL->closed();
+  EXPECT_TRUE(main.Image1->isVisible());
+  EXPECT_TRUE(main.ToolBar1->isEnabled());
+}
+
+TEST_F(Shell, RecorderHoldsItsPortWhileShown) {
+  app->TVQR1->ComPort->SetItemIndex(1);
+  app->TVQR0->RECODER1->trigger();
+  ASSERT_TRUE(RecorderLink().Open());
+  EXPECT_EQ(RecorderLink().ComNumber(), 2);
+  ASSERT_EQ(RecorderLink().timers.size(), 1u);
+  EXPECT_FALSE(RecorderLink().timers.begin()->second.active);
+  // Chosen again while open: brought forward, its show handler does not run again.
+  app->TVQR0->RECODER1->trigger();
+  EXPECT_EQ(RecorderLink().timers.size(), 1u);
+  app->TVQR3->close();
+  EXPECT_FALSE(RecorderLink().Open());
+  app->TVQR0->MONITOR1->trigger();
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Shell, RecorderWithoutItsPortWarnsAndStaysOpen) {
+  RecorderLink().failOpen = true;
+  app->TVQR0->RECODER1->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "COM port did not exist");
+  EXPECT_EQ(dialogs.shown[0].caption, "Warning");
+  EXPECT_FALSE(RecorderLink().Open());
+  EXPECT_TRUE(app->TVQR3->isVisible());
+}
+
+TEST_F(Shell, AboutIsShownAndItsOkHidesIt) {
+  app->TVQR0->ABOUT1->trigger();
+  ASSERT_TRUE(app->TVQR4->isVisible());
+  app->TVQR4->Button1->click();
+  EXPECT_FALSE(app->TVQR4->isVisible());
+}
+
+TEST(ErrorBox, AnExceptionLeavingAHandlerIsShownAndTheLoopCarriesOn) {
+  testing::ScriptedDialogs dialogs;
+  bool laterEventRan = false;
+  QTimer::singleShot(0, [] { throw std::runtime_error("'x1' is not a valid integer value"); });
+  QTimer::singleShot(0, [&] { laterEventRan = true; });
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "Error");
+  EXPECT_EQ(dialogs.shown[0].text, "'x1' is not a valid integer value");
+  EXPECT_TRUE(laterEventRan);
+}
+
+}  // namespace
+}  // namespace vidava

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <unistd.h>
+
+#include "app/RadioGroup.h"
+#include "app/SettingsCode.h"
+#include "app/SettingsFile.h"
+#include "tests/app/ShellFixture.h"
+
+namespace vidava {
+namespace {
+
+using Settings = testing::ShellFixture;
+
+TEST_F(Settings, MainWindowShowLoadsTheFileIntoTheGroupsOnce) {
+  WriteFile(kSettingsFileName, "11232\r\n");
+  app->TVQR0->show();
+  const TVQR1& dialog = *app->TVQR1;
+  EXPECT_EQ(dialog.ComPort->Item(dialog.ComPort->ItemIndex())->text(), "COM3");
+  EXPECT_EQ(dialog.ComBaudRate->ItemIndex(), 3);
+  EXPECT_EQ(dialog.ComParity->ItemIndex(), 2);
+  EXPECT_EQ(dialog.ComBitLen->ItemIndex(), 1);
+  EXPECT_EQ(dialog.ComStopBit->ItemIndex(), 1);
+  // Read once per run: showing the window again does not undo the user's choices.
+  app->TVQR1->ComPort->SetItemIndex(5);
+  app->TVQR0->hide();
+  app->TVQR0->show();
+  EXPECT_EQ(dialog.ComPort->ItemIndex(), 5);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Settings, UnreadableFileShowsTheErrorBoxAndKeepsTheDefaults) {
+  WriteFile(kSettingsFileName, "abc\r\n");
+  app->TVQR0->show();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "Error");
+  EXPECT_EQ(dialogs.shown[0].text, "'abc' is not a valid integer value");
+  EXPECT_TRUE(app->TVQR0->isVisible());
+  const LineChoice choice = app->TVQR1->Choice();
+  EXPECT_EQ(EncodeSettingsCode(choice), 120);
+}
+
+TEST_F(Settings, OkWritesTheCodeWithCrLfAndHides) {
+  app->TVQR0->show();
+  app->TVQR1->show();
+  app->TVQR1->OKBt1->click();
+  EXPECT_EQ(ReadFile(kSettingsFileName), "120\r\n");
+  EXPECT_FALSE(app->TVQR1->isVisible());
+  // Nothing but the settings file is left behind in the folder.
+  EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kSettingsFileName});
+}
+
+TEST_F(Settings, OkReplacesTheFileInsteadOfRewritingItInPlace) {
+  WriteFile(kSettingsFileName, "3\r\n");
+  // A second name for the old file keeps the old content only if the new file was
+  // renamed over it; a crash half-way through a write can then never lose the settings.
+  ASSERT_EQ(::link(kSettingsFileName.toLatin1().constData(), "hardlink"), 0);
+  app->TVQR1->ComPort->SetItemIndex(1);
+  app->TVQR1->OKBt1->click();
+  EXPECT_EQ(ReadFile(kSettingsFileName), "121\r\n");
+  EXPECT_EQ(ReadFile("hardlink"), "3\r\n");
+}
+
+TEST_F(Settings, OkThatCannotWriteShowsTheErrorAndStaysOpen) {
+  ASSERT_TRUE(QDir().mkdir(kSettingsFileName));  // a folder in the file's place
+  app->TVQR1->show();
+  app->TVQR1->ComPort->SetItemIndex(1);
+  app->TVQR1->OKBt1->click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "Error");
+  EXPECT_TRUE(dialogs.shown[0].text.contains(kSettingsFileName));
+  EXPECT_TRUE(app->TVQR1->isVisible());
+  EXPECT_EQ(app->TVQR1->Choice().ComPort, 1);
+}
+
+TEST_F(Settings, CloseBoxKeepsTheChoiceForThisRunWithoutWriting) {
+  app->TVQR1->show();
+  app->TVQR1->ComPort->SetItemIndex(1);
+  app->TVQR1->close();
+  EXPECT_FALSE(QFile::exists(kSettingsFileName));
+  EXPECT_EQ(app->TVQR1->Choice().ComPort, 1);
+}
+
+TEST_F(Settings, DialogLooksAsDesigned) {
+  TVQR1& dialog = *app->TVQR1;
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "COMPORT PROTOCOL");
+  EXPECT_TRUE(dialog.ComSetLB->font().bold());
+  EXPECT_EQ(dialog.focusWidget(), dialog.OKBt1);
+  EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(dialog.windowFlags() &
+               (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  for (auto* group : dialog.findChildren<RadioGroup*>()) {
+    // Every item fits inside its group: nothing clipped at the design size.
+    for (int i = 0; i < group->Count(); ++i)
+      EXPECT_TRUE(group->rect().contains(group->Item(i)->geometry()))
+          << group->objectName().toStdString() << " item " << i;
+  }
+}
+
+TEST(RadioGroup, MinusOneClearsTheSelectionOfAnExclusiveGroup) {
+  RadioGroup group("ComParity", "Parity Bit", {"None", "Even", "Odd"}, 3, 1);
+  group.SetItemIndex(-4);
+  EXPECT_EQ(group.ItemIndex(), -1);
+  for (int i = 0; i < group.Count(); ++i) EXPECT_FALSE(group.Item(i)->isChecked());
+  group.SetItemIndex(7);
+  EXPECT_EQ(group.ItemIndex(), 2);
+}
+
+}  // namespace
+}  // namespace vidava
