@@ -1,13 +1,106 @@
 #include "tester/TesterPanel.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tester/CommandBox.h"
+#include "tester/UpperCaseValidator.h"
+
 namespace vidava {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(name);
+  widget->setAccessibleDescription(name);
+  return widget;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
+  auto* label = Named(new QLabel(caption, parent), name);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+// maxLength 0 keeps Qt's own limit.
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& accessibleName, int maxLength,
+                   QLabel* label) {
+  auto* edit = Named(new QLineEdit(parent), name);
+  edit->setAccessibleName(accessibleName);
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  label->setBuddy(edit);
+  return edit;
+}
+
+QLineEdit* NewUpperCaseEdit(QWidget* parent, const char* name, const QString& accessibleName,
+                            int maxLength, QLabel* label) {
+  auto* edit = NewEdit(parent, name, accessibleName, maxLength, label);
+  edit->setValidator(new UpperCaseValidator(edit));
+  return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
+  return Named(new QPushButton(caption, parent), name);
+}
+
+}  // namespace
 
 TesterPanel::TesterPanel(ISerialLink& link, QWidget* parent) : QFrame(parent), link_(link) {
   setObjectName("TESTPL");
+  setAccessibleName("Single command test");
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setAutoFillBackground(true);
+  QPalette skyBlue = palette();
+  skyBlue.setColor(QPalette::Window, QColor(166, 202, 240));
+  setPalette(skyBlue);
+  CreateControls();
+  SetTabOrder();
+  ConnectHandlers();
 }
 
-void TesterPanel::OpenTester(const LineChoice&) {}
+void TesterPanel::CreateControls() {
+  SingleCmdLb = NewLabel(this, "SingleCmdLb", "SINGLE COMMAND TEST");
+  SingleCmdLb->setAlignment(Qt::AlignCenter);
+  AddrSendLb = NewLabel(this, "AddrSendLb", "ADDRESS");
+  SCOMAddr = NewUpperCaseEdit(this, "SCOMAddr", "Station address", 2, AddrSendLb);
+  CmdSendLb = NewLabel(this, "CmdSendLb", "COMMAND");
+  SCmdBox = Named(new CommandBox(this), "SCmdBox");
+  SCmdBox->setAccessibleName("Command");
+  CmdSendLb->setBuddy(SCmdBox);
+  FuncSendLb = NewLabel(this, "FuncSendLb", "DATA ADDR");
+  SFunc = NewUpperCaseEdit(this, "SFunc", "Register address", 4, FuncSendLb);
+  DataLenLb = NewLabel(this, "DataLenLb", "WRITE DATA");
+  SDataLen = NewUpperCaseEdit(this, "SDataLen", "Words to read or value to write", 4, DataLenLb);
+  CheckSumSendLb = NewLabel(this, "CheckSumSendLb", "CHECKSUM");
+  SChkSum = NewEdit(this, "SChkSum", "Checksum", 0, CheckSumSendLb);
+  SChkSum->setEnabled(false);
+  SChkSum->setFocusPolicy(Qt::NoFocus);
+  SendLb = NewLabel(this, "SendLb", "SEND");
+  SendEdit = NewUpperCaseEdit(this, "SendEdit", "Frame to send", 0, SendLb);
+  RcvLb = NewLabel(this, "RcvLb", "RECEIVED");
+  RcvEdit = NewEdit(this, "RcvEdit", "Received reply", 0, RcvLb);
+  RcvEdit->setFocusPolicy(Qt::ClickFocus);
+  SendBt = NewButton(this, "SendBt", "Send");
+  SClearBt = NewButton(this, "SClearBt", "Clear Result");
+  SExitBt = NewButton(this, "SExitBt", "Close");
+}
 
-void TesterPanel::SerialLink1Trigger(ISerialLink*, uint16_t, uint16_t, uint16_t) {}
+void TesterPanel::SetTabOrder() {
+  QWidget* const order[] = {SCOMAddr, SCmdBox, SFunc,    SDataLen,
+                            SendEdit, SendBt,  SClearBt, SExitBt};
+  for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TesterPanel::ConnectHandlers() {
+  connect(SCmdBox, &QComboBox::currentIndexChanged, this, [this] { SCmdBoxSelect(SCmdBox); });
+  for (QLineEdit* field : {SCOMAddr, SFunc, SDataLen})
+    connect(field, &QLineEdit::textChanged, this, [this, field] { SCmdBoxSelect(field); });
+  connect(SendBt, &QPushButton::clicked, this, &TesterPanel::SendBtClick);
+  connect(SClearBt, &QPushButton::clicked, this, &TesterPanel::SClearBtClick);
+  connect(SExitBt, &QPushButton::clicked, this, &TesterPanel::SExitBtClick);
+}
 
 }  // namespace vidava

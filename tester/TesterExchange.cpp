@@ -1,0 +1,155 @@
+// The tester's exchange: opening and closing its port, building the frame, sending it and
+// collecting the raw reply.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ErrorBox.h"
+#include "app/LineSettings.h"
+#include "app/ToolPort.h"
+#include "serial/ISerialLink.h"
+#include "tester/CommandBox.h"
+#include "tester/TestFrame.h"
+#include "tester/TesterPanel.h"
+
+namespace vidava {
+
+namespace {
+
+constexpr uint16_t kReplyTimeoutTicks = 18;
+// The count is 16 bits wide; a line without LF that reaches it is cut there.
+constexpr qsizetype kMaxReplyLength = 0xFFFF;
+
+std::string Latin1(const QString& text) {
+  return text.toLatin1().toStdString();
+}
+
+// Drops CR LF, or a bare LF, from the end of the line; a line that is a lone LF becomes empty.
+void CutLineEnd(QString& line) {
+  if (line.endsWith(QLatin1String("\r\n")))
+    line.chop(2);
+  else if (line.endsWith(QLatin1Char('\n')))
+    line.chop(1);
+}
+
+}  // namespace
+
+void TesterPanel::OpenTester(const LineChoice& choice) {
+  state_.TimeoutTicks = kReplyTimeoutTicks;
+  // Choosing TESTER again keeps the timer of the open port, so a request in flight still
+  // gets its time-out.
+  if (!KeepOpenPort(choice)) {
+    state_.TesterWaiting = false;
+    state_.TimerValid =
+        OpenToolPort(link_, choice, state_.TimeoutTicks, state_.TimeoutTrigger, this);
+  }
+  SendBt->setFocus();
+}
+
+bool TesterPanel::KeepOpenPort(const LineChoice& choice) {
+  if (!link_.Open() || !state_.TimerValid) return false;
+  const uint16_t port = link_.ComNumber();
+  try {
+    ApplyLineChoice(link_, choice);
+  } catch (const SerialError&) {
+    link_.SetOpen(false);
+    state_.TimerValid = false;
+    return false;
+  }
+  // Another port number reopens the link, and its timers go with the old port.
+  return link_.Open() && link_.ComNumber() == port;
+}
+
+void TesterPanel::SCmdBoxSelect(QObject* Sender) {
+  if (Sender == SCmdBox)
+    DataLenLb->setText(SCmdBox->currentIndex() == 0 ? "READ WORDS" : "WRITE DATA");
+  BuildTestFrame();
+}
+
+void TesterPanel::BuildTestFrame() {
+  const auto frame = vidava::BuildTestFrame(Latin1(SCOMAddr->text()), SCmdBox->currentIndex(),
+                                            Latin1(SFunc->text()), Latin1(SDataLen->text()));
+  if (!frame) return;
+  SChkSum->setText(QString::fromStdString(frame->substr(frame->size() - 2)));
+  SendEdit->setText(QString::fromStdString(*frame));
+  RcvEdit->clear();
+}
+
+// After a failed opening the port is closed and has no timer; Send opens it again on demand
+// and, when that fails, the link's own error goes to the error box.
+void TesterPanel::EnsurePortAndTimer() {
+  if (link_.Open() && state_.TimerValid) return;
+  link_.SetOpen(true);
+  state_.TimeoutTrigger = link_.AddTimer();
+  state_.TimerValid = true;
+  link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
+}
+
+void TesterPanel::SendBtClick() {
+  if (state_.TesterWaiting || SendEdit->text().isEmpty()) return;
+  state_.TesterRxCount = 0;
+  state_.TesterRxText.clear();
+  state_.TesterTxText = Latin1(SendEdit->text()) + "\r\n";
+  try {
+    EnsurePortAndTimer();
+    link_.WriteText(state_.TesterTxText);
+    link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, true);
+    state_.TesterWaiting = true;
+  } catch (const SerialError& error) {
+    ShowErrorBox(error, this);
+  }
+}
+
+void TesterPanel::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t) {
+  // Communication errors end the event quietly; the next Send or time-out starts afresh.
+  try {
+    if (Msg == MsgTriggerAvail) CollectReply(TriggerHandle);
+    if (Msg == MsgTriggerTimer && state_.TimerValid && TriggerHandle == state_.TimeoutTrigger)
+      ReplyTimedOut();
+  } catch (const SerialError&) {
+  }
+}
+
+void TesterPanel::AppendReceived(char c) {
+  state_.TesterLastChar = c;
+  if (state_.TesterRxText.size() >= kMaxReplyLength) return;
+  state_.TesterRxText += QChar::fromLatin1(c);
+  ++state_.TesterRxCount;
+}
+
+void TesterPanel::CollectReply(uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) AppendReceived(link_.ReadChar());
+  if (state_.TesterLastChar == '\n') {
+    if (state_.TimerValid) link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
+    state_.TesterWaiting = false;
+    CutLineEnd(state_.TesterRxText);
+    state_.TesterRxCount = static_cast<uint16_t>(state_.TesterRxText.size());
+  }
+  RcvEdit->setText(state_.TesterRxText);
+}
+
+void TesterPanel::ReplyTimedOut() {
+  link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
+  link_.DiscardOutput();
+  link_.DiscardInput();
+  state_.TesterRxText.clear();
+  state_.TesterRxCount = 0;
+  state_.TesterWaiting = false;
+  RcvEdit->setText("Received Data Time Out");
+}
+
+void TesterPanel::SClearBtClick() {
+  RcvEdit->clear();
+}
+
+// Closing ends a pending wait, so Send works again after the next opening.
+void TesterPanel::SExitBtClick() {
+  link_.SetOpen(false);
+  state_.TesterWaiting = false;
+  state_.TimerValid = false;
+  hide();
+  RcvEdit->clear();
+  emit closed();
+}
+
+}  // namespace vidava

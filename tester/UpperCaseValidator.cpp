@@ -1,0 +1,10 @@
+#include "tester/UpperCaseValidator.h"
+
+namespace vidava {
+
+QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
+  input = input.toUpper();
+  return Acceptable;
+}
+
+}  // namespace vidava
