@@ -22,8 +22,8 @@ std::string Answer(Station& station, const Request& request) {
     return ExceptionReply(request.address, fn, exception::IllegalFunction);
   }
   if (request.body.size() != BodySize) {
-    const int code = request.body.size() < BodySize ? exception::TooFewData
-                                                    : exception::TooManyData;
+    const int code =
+        request.body.size() < BodySize ? exception::TooFewData : exception::TooManyData;
     return ExceptionReply(request.address, fn, code);
   }
   const int reg = Word(request, 0);

@@ -20,8 +20,8 @@ constexpr int WriteStallMs = 200;
 
 Clock::duration WireTime(size_t chars, int baud) {
   if (baud <= 0) return Clock::duration::zero();
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-      static_cast<double>(chars) * 10.0 / static_cast<double>(baud)));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(chars) * 10.0 / static_cast<double>(baud)));
 }
 
 LineServer::LineServer(Bus& bus, LineOptions options) : bus_(bus), options_(options) {}

@@ -94,7 +94,8 @@ void ApplyField(StationSpec& spec, std::string_view name, std::string_view value
   spec.faults.emplace_back(*fault, value.empty() ? defaultValue : ParseInt(value, key));
 }
 
-StationSpec DemoStation(int address, int firmware, int pv, std::vector<std::pair<int, int>> settings) {
+StationSpec DemoStation(int address, int firmware, int pv,
+                        std::vector<std::pair<int, int>> settings) {
   return {{address, firmware, pv, std::move(settings)}, {}};
 }
 
@@ -116,9 +117,8 @@ StationSpec ParseStation(std::string_view text) {
   size_t at = first;
   while (at != std::string_view::npos) {
     const size_t next = text.find(':', at + 1);
-    const std::string_view field = text.substr(at + 1, next == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : next - at - 1);
+    const std::string_view field = text.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     const size_t eq = field.find('=');
     ApplyField(spec, field.substr(0, eq),
                eq == std::string_view::npos ? std::string_view() : field.substr(eq + 1));
@@ -162,12 +162,12 @@ std::vector<StationSpec> DemoStations() {
       DemoStation(1, 0x120, 240, {{reg::SV, 1500}, {reg::InputType, 1}}),
       // An older controller on ON-OFF control, holding its set value.
       DemoStation(2, 0x119, 780,
-              {{reg::SV, 800}, {reg::InputType, 2}, {reg::ControlMethod, 1}, {reg::Hyst, 10}}),
+                  {{reg::SV, 800}, {reg::InputType, 2}, {reg::ControlMethod, 1}, {reg::Hyst, 10}}),
       // A chiller pulling down to 5.0 degrees.
       DemoStation(3, 0x121, 250, {{reg::SV, 50}, {reg::InputType, 14}, {reg::HeatCool, 1}}),
       // Heading past its absolute high alarm at 210 degrees.
       DemoStation(4, 0x120, 1900,
-              {{reg::SV, 2120}, {reg::Alarm1Mode, 6}, {reg::AL1H, 2100}, {reg::AL1L, 0}}),
+                  {{reg::SV, 2120}, {reg::Alarm1Mode, 6}, {reg::AL1H, 2100}, {reg::AL1L, 0}}),
   };
 }
 
@@ -181,7 +181,8 @@ std::string HelpText() {
       "  --baud N        pace characters as on an N baud line (0: unpaced; default 9600)\n"
       "  --link PATH     also place a symbolic link to the device at PATH\n"
       "  --help          show this text\n\n"
-      "Station settings:\n" + HelpRow("fw=WORD", "firmware word, e.g. 0x119 (old) or 0x120 (default)") +
+      "Station settings:\n" +
+      HelpRow("fw=WORD", "firmware word, e.g. 0x119 (old) or 0x120 (default)") +
       HelpRow("pv=DEG", "starting process value, degrees");
   for (const Key& k : Keys) {
     text += HelpRow(std::string(k.name) + (k.kind == Kind::Tenths ? "=DEG" : "=N"), k.help);

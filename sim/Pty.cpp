@@ -44,8 +44,7 @@ Pty::~Pty() {
   close(slave_);
 }
 
-DeviceLink::DeviceLink(const std::string& linkPath, const std::string& target)
-    : path_(linkPath) {
+DeviceLink::DeviceLink(const std::string& linkPath, const std::string& target) : path_(linkPath) {
   struct stat st {};
   if (lstat(linkPath.c_str(), &st) == 0) {
     if (!S_ISLNK(st.st_mode)) {

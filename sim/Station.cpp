@@ -67,9 +67,16 @@ bool Station::Has(int r) const {
   return FindRegister(r) != nullptr;
 }
 
-int Station::CheckRead(int r) const {
-  if (!Has(r) || !IsReadable(r)) return exception::IllegalAddress;
-  if (NeedsUnlock(r) && !unlocked_) return exception::IllegalCommand;
+// A range with a register the controller does not have (or cannot read) is refused as a
+// whole before the lock is considered.
+int Station::CheckRead(int r, int count) const {
+  if (count < 1) return exception::IllegalData;
+  for (int at = r; at < r + count; ++at) {
+    if (!Has(at) || !IsReadable(at)) return exception::IllegalAddress;
+  }
+  for (int at = r; at < r + count; ++at) {
+    if (NeedsUnlock(at) && !unlocked_) return exception::IllegalCommand;
+  }
   return 0;
 }
 
@@ -86,10 +93,7 @@ int Station::CheckWrite(int r, uint16_t value) const {
 }
 
 ReadResult Station::Read(int r, int count) {
-  if (count < 1) return {exception::IllegalData, {}};
-  for (int i = 0; i < count; ++i) {
-    if (const int code = CheckRead(r + i)) return {code, {}};
-  }
+  if (const int code = CheckRead(r, count)) return {code, {}};
   ReadResult result;
   for (int i = 0; i < count; ++i) {
     const int at = r + i;
@@ -186,12 +190,10 @@ void Station::Step(double seconds) {
 
   const int pv = static_cast<int16_t>(Peek(reg::PV));
   const int sv = block_.Signed(reg::SV);
-  alarm1On_ = alarm1_.Update({block_.Get(reg::Alarm1Mode), block_.Signed(reg::AL1H),
-                              block_.Signed(reg::AL1L)},
-                             pv, sv);
-  alarm2On_ = alarm2_.Update({block_.Get(reg::Alarm2Mode), block_.Signed(reg::AL2H),
-                              block_.Signed(reg::AL2L)},
-                             pv, sv);
+  alarm1On_ = alarm1_.Update(
+      {block_.Get(reg::Alarm1Mode), block_.Signed(reg::AL1H), block_.Signed(reg::AL1L)}, pv, sv);
+  alarm2On_ = alarm2_.Update(
+      {block_.Get(reg::Alarm2Mode), block_.Signed(reg::AL2H), block_.Signed(reg::AL2L)}, pv, sv);
 }
 
 // Relay and voltage outputs are time-proportional: on for the output's share of each control
@@ -218,17 +220,15 @@ uint16_t Station::Peek(int r) const {
     case reg::StatusLamps:
       return static_cast<uint16_t>((tuningLeft_ > 0 ? bits::AutoTuning : 0) |
                                    (OutputLampOn() ? bits::Output : 0) |
-                                   (alarm1On_ ? bits::Alarm1 : 0) |
-                                   (alarm2On_ ? bits::Alarm2 : 0) |
+                                   (alarm1On_ ? bits::Alarm1 : 0) | (alarm2On_ ? bits::Alarm2 : 0) |
                                    (unitC ? bits::UnitC : bits::UnitF));
     case reg::Status:
       return bits::ParametersCurrent;
     case reg::OutputLevel: {
       // Old firmware reports percent times the control period; the reader divides it out.
       const long percent = std::lround(process_.Output());
-      return static_cast<uint16_t>(IsNewFirmware(firmware_)
-                                       ? percent
-                                       : percent * block_.Get(reg::CtrlPeriod));
+      return static_cast<uint16_t>(
+          IsNewFirmware(firmware_) ? percent : percent * block_.Get(reg::CtrlPeriod));
     }
     default:
       return RegisterBlock::InBlock(r) ? block_.Get(r) : 0;

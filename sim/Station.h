@@ -50,7 +50,7 @@ class Station {
 
  private:
   bool Has(int reg) const;
-  int CheckRead(int reg) const;
+  int CheckRead(int reg, int count) const;
   int CheckWrite(int reg, uint16_t value) const;
   void Apply(int reg, uint16_t value);
   uint16_t NextMemoryByte();

@@ -8,8 +8,8 @@ namespace vidava::sim {
 namespace {
 
 // Percent of output per tenth of a degree of error in PID mode; with the feed-forward hold
-// term below the loop settles without overshoot, about four times faster than the process.
-constexpr double Gain = 0.06;
+// term below the loop settles without overshoot, about ten times faster than the process.
+constexpr double Gain = 0.2;
 // Small steps keep the on-off loop from skipping over its band.
 constexpr double MaxStep = 0.25;
 

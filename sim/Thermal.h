@@ -18,10 +18,10 @@ struct ControlInputs {
 
 class ThermalModel {
  public:
-  static constexpr double Ambient = 250;      // 25.0 degrees
-  static constexpr double HeatSpan = 5000;    // full heating holds ambient + 500.0
-  static constexpr double CoolSpan = 1000;    // full cooling holds ambient - 100.0
-  static constexpr double TimeConstant = 60;  // seconds
+  static constexpr double Ambient = 250;       // 25.0 degrees
+  static constexpr double HeatSpan = 5000;     // full heating holds ambient + 500.0
+  static constexpr double CoolSpan = 1000;     // full cooling holds ambient - 100.0
+  static constexpr double TimeConstant = 120;  // seconds
 
   explicit ThermalModel(double pv) : pv_(pv) {}
 

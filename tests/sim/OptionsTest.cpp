@@ -1,0 +1,71 @@
+// The simulator's command line.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "sim/Options.h"
+
+namespace vidava::sim {
+namespace {
+
+int Setting(const StationSpec& s, int reg) {
+  for (const auto& [r, value] : s.config.settings) {
+    if (r == reg) return value;
+  }
+  return -1;
+}
+
+TEST(StationSpec, TakesSettingsFaultsAndDegrees) {
+  const StationSpec s = ParseStation("2:fw=0x119:type=1:write=0:sv=-12.5:pv=30:slow=300:silent");
+  EXPECT_EQ(s.config.address, 2);
+  EXPECT_EQ(s.config.firmware, 0x119);
+  EXPECT_EQ(s.config.startPV, 300);
+  EXPECT_EQ(Setting(s, reg::InputType), 1);
+  EXPECT_EQ(Setting(s, reg::ComWrite), 0);
+  EXPECT_EQ(Setting(s, reg::SV), -125);
+  ASSERT_EQ(s.faults.size(), 2u);
+  EXPECT_EQ(s.faults[0], std::make_pair(Fault::Slow, 300));
+  EXPECT_EQ(s.faults[1], std::make_pair(Fault::Silent, 0));
+}
+
+TEST(StationSpec, FaultWithoutValueTakesItsDefault) {
+  const StationSpec s = ParseStation("7:drop");
+  ASSERT_EQ(s.faults.size(), 1u);
+  EXPECT_EQ(s.faults[0].second, Info(Fault::Drop).defaultValue);
+}
+
+class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadCommandLine, IsRefusedWithAMessage) {
+  EXPECT_THROW(ParseOptions(GetParam()), std::invalid_argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLine,
+    ::testing::Values(std::vector<std::string>{"--station", "0"},
+                      std::vector<std::string>{"--station", "256"},
+                      std::vector<std::string>{"--station", "x"},
+                      std::vector<std::string>{"--station", "1:colour=red"},
+                      std::vector<std::string>{"--station", "1:sv=12.34"},
+                      std::vector<std::string>{"--station", "1:silent=4"},
+                      std::vector<std::string>{"--station", "1", "--station", "1:fw=0x119"},
+                      std::vector<std::string>{"--baud"}, std::vector<std::string>{"--baud", "-1"},
+                      std::vector<std::string>{"--frobnicate"}));
+
+TEST(CommandLine, WithoutStationsSimulatesTheDemoBus) {
+  const SimOptions o = ParseOptions({"--baud", "0", "--link", "/tmp/x"});
+  EXPECT_EQ(o.baud, 0);
+  EXPECT_EQ(o.link, "/tmp/x");
+  ASSERT_EQ(o.stations.size(), 4u);
+  bool oldFirmware = false;
+  for (const StationSpec& s : o.stations) oldFirmware |= !IsNewFirmware(s.config.firmware);
+  EXPECT_TRUE(oldFirmware);
+}
+
+TEST(CommandLine, HelpListsEveryFault) {
+  const std::string help = HelpText();
+  for (const FaultInfo& f : FaultTable) EXPECT_NE(help.find(f.name), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vidava::sim
