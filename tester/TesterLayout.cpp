@@ -1,5 +1,6 @@
 // Where the panel's controls lie: design pixels of the 353 x 230 panel, scaled like the rest
 // of the main window.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,7 @@ void TesterPanel::Layout() {
        {AddrSendLb, CmdSendLb, FuncSendLb, DataLenLb, CheckSumSendLb, SendLb, RcvLb})
     Paint(caption, label, QColor(0, 0, 255));
   Paint(SingleCmdLb, ScaledFont(font(), 10, true), QColor(0, 0, 128));
+  SCmdBox->view()->setFont(plain);  // the pop-up list does not take the box's font
   SCmdBox->SetItemHeight(ScreenWidth * 15 / 800);
 
   Place(SingleCmdLb, 8, 8, 337, 20);

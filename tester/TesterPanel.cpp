@@ -77,6 +77,10 @@ void TesterPanel::CreateControls() {
   CheckSumSendLb = NewLabel(this, "CheckSumSendLb", "CHECKSUM");
   SChkSum = NewEdit(this, "SChkSum", "Checksum", 0, CheckSumSendLb);
   SChkSum->setEnabled(false);
+  // Disabled only so that it is not typed into; the checksum must stay easy to read.
+  QPalette readable = SChkSum->palette();
+  readable.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+  SChkSum->setPalette(readable);
   SChkSum->setFocusPolicy(Qt::NoFocus);
   SendLb = NewLabel(this, "SendLb", "SEND");
   SendEdit = NewUpperCaseEdit(this, "SendEdit", "Frame to send", 0, SendLb);
