@@ -50,12 +50,16 @@ void Bus::Step(double seconds) {
 
 void Bus::SetFault(int address, Fault fault, std::optional<int> value) {
   std::lock_guard lock(mutex_);
-  Node(address).faults.Set(fault, value.value_or(Info(fault).defaultValue));
+  Entry& e = Node(address);
+  e.faults.Set(fault, value.value_or(Info(fault).defaultValue));
+  e.station.SetEditedOnKeys(e.faults.Has(Fault::Edited));
 }
 
 void Bus::ClearFaults(int address) {
   std::lock_guard lock(mutex_);
-  Node(address).faults.ClearAll();
+  Entry& e = Node(address);
+  e.faults.ClearAll();
+  e.station.SetEditedOnKeys(false);
 }
 
 }  // namespace vidava::sim

@@ -10,7 +10,7 @@
 // tried without a broken cable. Switched on by name from the command line and the library.
 namespace vidava::sim {
 
-enum class Fault { Silent, WrongLrc, Garbage, Burst, Slow, Drop };
+enum class Fault { Silent, WrongLrc, Garbage, Burst, Slow, Drop, Edited };
 
 struct FaultInfo {
   Fault fault;
@@ -19,13 +19,14 @@ struct FaultInfo {
   const char* help;
 };
 
-inline constexpr std::array<FaultInfo, 6> FaultTable = {{
+inline constexpr std::array<FaultInfo, 7> FaultTable = {{
     {Fault::Silent, "silent", 0, "never reply"},
     {Fault::WrongLrc, "badlrc", 0, "reply with a wrong checksum"},
     {Fault::Garbage, "garbage", 0, "send noise characters before the colon"},
     {Fault::Burst, "burst", 50, "split each reply in two bursts, N ms apart"},
     {Fault::Slow, "slow", 1500, "start each reply after N ms"},
     {Fault::Drop, "drop", 3, "drop every N-th reply"},
+    {Fault::Edited, "edited", 0, "keep reporting settings changed on the keys (471D bit 0 clear)"},
 }};
 
 std::optional<Fault> FaultByName(std::string_view name);

@@ -223,7 +223,7 @@ uint16_t Station::Peek(int r) const {
                                    (alarm1On_ ? bits::Alarm1 : 0) | (alarm2On_ ? bits::Alarm2 : 0) |
                                    (unitC ? bits::UnitC : bits::UnitF));
     case reg::Status:
-      return bits::ParametersCurrent;
+      return editedOnKeys_ ? 0 : bits::ParametersCurrent;
     case reg::OutputLevel: {
       // Old firmware reports percent times the control period; the reader divides it out.
       const long percent = std::lround(process_.Output());

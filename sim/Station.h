@@ -45,6 +45,9 @@ class Station {
   int Write(int reg, uint16_t value);
   // Advances the model clock: the process, the alarms, the tuning and the unlock time.
   void Step(double seconds);
+  // While set, 471D reports settings changed on the controller's own keys, so a master
+  // keeps re-reading them.
+  void SetEditedOnKeys(bool edited) { editedOnKeys_ = edited; }
   // The word a read would return, without access checks and without side effects.
   uint16_t Peek(int reg) const;
 
@@ -71,6 +74,7 @@ class Station {
   int readoutIndex_ = 0;
   double tuningLeft_ = 0;
   double clock_ = 0;
+  bool editedOnKeys_ = false;
 };
 
 }  // namespace vidava::sim

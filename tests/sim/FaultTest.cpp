@@ -63,6 +63,14 @@ TEST_F(SimLine, DropLosesEveryNthReply) {
   EXPECT_EQ(seen, "R-R-");
 }
 
+TEST_F(SimLine, EditedKeepsTheParametersChangedBitClear) {
+  bus_.SetFault(NewStation, Fault::Edited);
+  EXPECT_EQ(Word(NewStation, reg::Status) & bits::ParametersCurrent, 0);
+  EXPECT_EQ(Word(NewStation, reg::Status) & bits::ParametersCurrent, 0);
+  bus_.ClearFaults(NewStation);
+  EXPECT_EQ(Word(NewStation, reg::Status) & bits::ParametersCurrent, bits::ParametersCurrent);
+}
+
 TEST(FaultNames, EveryFaultIsFoundByItsName) {
   for (const FaultInfo& f : FaultTable) {
     EXPECT_EQ(FaultByName(f.name), f.fault) << f.name;
