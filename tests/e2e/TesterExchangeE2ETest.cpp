@@ -1,0 +1,84 @@
+// The tester's exchange on the real serial link against the simulated bus: replies in
+// bursts, writes, and a second opening while a request is out.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "SimFixture.h"
+#include "app/LineSettings.h"
+#include "protocol/RegisterMap.h"
+#include "serial/TSerialLink.h"
+#include "sim/RequestFrame.h"
+#include "tester/CommandBox.h"
+#include "tester/TesterPanel.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace vidava::e2e {
+namespace {
+
+class TesterExchangeOnSimulator : public SimFixture {
+ protected:
+  void SetUp() override {
+    SimFixture::SetUp();
+    link_.SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
+      panel_.SerialLink1Trigger(cp, msg, handle, data);
+    });
+    panel_.show();
+    panel_.OpenTester(LineChoice{});
+    ASSERT_TRUE(link_.Open()) << Device();
+  }
+  void TearDown() override {
+    link_.SetOpen(false);
+    SimFixture::TearDown();
+  }
+
+  void Send(const QString& address, int command, const QString& reg, const QString& data) {
+    panel_.SCOMAddr->setText(address);
+    panel_.SCmdBox->setCurrentIndex(command);
+    panel_.SFunc->setText(reg);
+    panel_.SDataLen->setText(data);
+    panel_.SendBtClick();
+  }
+
+  bool Waiting() const { return panel_.State().TesterWaiting; }
+  std::string Shown() const { return panel_.RcvEdit->text().toStdString(); }
+
+  testing::ScriptedDialogs dialogs_;
+  TSerialLink link_;
+  TesterPanel panel_{link_};
+};
+
+TEST_F(TesterExchangeOnSimulator, ReplyInBurstsIsShownGrowing) {
+  Bus().SetFault(1, sim::Fault::Burst, 400);
+  const std::string line = Bus().With(1, [](sim::Station& s) {
+    return sim::ReadReply(1, {s.Peek(reg::PV), s.Peek(reg::SV)});
+  });
+  Send("1", 0, "4700", "2");
+
+  ASSERT_TRUE(SpinUntil([&] { return !Shown().empty(); })) << Device();
+  EXPECT_TRUE(Waiting());
+  EXPECT_LT(Shown().size(), line.size() - 2);
+  EXPECT_EQ(line.compare(0, Shown().size(), Shown()), 0) << Shown();
+
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown() + "\r\n", line);
+}
+
+TEST_F(TesterExchangeOnSimulator, WriteIsEchoedAndTakesEffect) {
+  Send("1", 1, "4701", "3E8");
+  ASSERT_EQ(panel_.SendEdit->text(), ":0106470103E8C6");
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); })) << Device();
+  EXPECT_EQ(Shown(), ":0106470103E8C6");
+  EXPECT_EQ(Bus().With(1, [](sim::Station& s) { return s.Peek(reg::SV); }), 1000);
+}
+
+// TESTER chosen again while a request is out: the request still ends in its time-out.
+TEST_F(TesterExchangeOnSimulator, ReopeningKeepsTheTimeOutOfARequestInFlight) {
+  Bus().SetFault(1, sim::Fault::Silent);
+  Send("1", 0, "4700", "2");
+  panel_.OpenTester(LineChoice{});
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown(), "Received Data Time Out");
+}
+
+}  // namespace
+}  // namespace vidava::e2e
