@@ -28,6 +28,7 @@ TVQR4::TVQR4(QWidget* parent)
   setWindowTitle("ABOUT");
   AboutPl = Placed(new QFrame(this), "AboutPl", 0, 0);
   AboutPl->resize(285, 150);
+  AboutPl->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
   Image2 = Placed(new QLabel(AboutPl), "Image2", 20, 20);
   Image2->setPixmap(QPixmap(":/pictures/logo.png"));
   Image2->resize(90, 43);

@@ -9,6 +9,7 @@
 #include "app/ErrorBox.h"
 #include "app/RadioGroup.h"
 #include "app/SettingsFile.h"
+#include "serial/PortMap.h"
 
 namespace vidava {
 
@@ -19,6 +20,17 @@ W* Named(W* widget, const QString& name) {
   widget->setObjectName(name);
   widget->setAccessibleDescription(name);
   return widget;
+}
+
+// "COM2: /dev/ttyUSB1", with the reason when the port cannot be used.
+QString PortToolTip(int comNumber) {
+  const ComPortInfo info = DescribeComPort(comNumber);
+  QString tip = QString("COM%1: %2")
+                    .arg(comNumber)
+                    .arg(QString::fromStdString(info.device.empty() ? info.problem : info.device));
+  if (!info.device.empty() && !info.problem.empty())
+    tip += " (" + QString::fromStdString(info.problem) + ")";
+  return tip;
 }
 
 }  // namespace
@@ -87,7 +99,14 @@ void TVQR1::showEvent(QShowEvent* event) {
 }
 
 void TVQR1::FormShow() {
+  DescribePorts();
   OKBt1->setFocus();
+}
+
+// The device behind each COMn changes as adapters come and go, so it is looked up anew each
+// time the dialog opens.
+void TVQR1::DescribePorts() {
+  for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->setToolTip(PortToolTip(i + 1));
 }
 
 void TVQR1::OKBt1Click() {

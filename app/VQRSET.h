@@ -37,6 +37,7 @@ class TVQR1 : public QDialog, public ILineSettings {
   void FormShow();
   void OKBt1Click();
   void SetChoice(const LineChoice& choice);
+  void DescribePorts();
 };
 
 }  // namespace vidava

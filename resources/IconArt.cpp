@@ -194,8 +194,8 @@ QImage AboutIcon() {
 }
 
 QImage Logo() {
-  QImage image(90, 43, QImage::Format_RGB32);
-  image.fill(Qt::white);
+  QImage image(90, 43, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
   QPainter p(&image);
   Prepare(p);
   // A thermometer beside the product letters.

@@ -1,12 +1,13 @@
 // Draws the program's pictures and writes them into a folder:
 //   vidava-draw-pictures <resources folder>
 // JPEGs are encoded with libjpeg, the icons and the logo are PNG.
-#include <jpeglib.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
 #include <vector>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 #include "resources/Art.h"
 

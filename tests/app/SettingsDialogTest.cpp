@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <pty.h>
 #include <unistd.h>
 
 #include "app/RadioGroup.h"
@@ -100,6 +101,23 @@ TEST_F(Settings, DialogLooksAsDesigned) {
       EXPECT_TRUE(group->rect().contains(group->Item(i)->geometry()))
           << group->objectName().toStdString() << " item " << i;
   }
+}
+
+TEST_F(Settings, EachPortNamesItsDeviceAndWhyItCannotBeUsed) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  qputenv("VIDAVA_COM1", name);
+  qputenv("VIDAVA_COM2", "/dev/vidava-no-such-device");
+  app->TVQR1->show();
+  const QString usable = app->TVQR1->ComPort->Item(0)->toolTip();
+  const QString missing = app->TVQR1->ComPort->Item(1)->toolTip();
+  qunsetenv("VIDAVA_COM1");
+  qunsetenv("VIDAVA_COM2");
+  ::close(slave);
+  ::close(master);
+  EXPECT_EQ(usable, QString("COM1: %1").arg(name));
+  EXPECT_TRUE(missing.startsWith("COM2: /dev/vidava-no-such-device (")) << missing.toStdString();
 }
 
 TEST(RadioGroup, MinusOneClearsTheSelectionOfAnExclusiveGroup) {
