@@ -30,6 +30,20 @@ std::vector<std::string> NumberedDevices(const std::string& prefix) {
   return paths;
 }
 
+constexpr int kLastCandidatePort = 50;
+
+std::string EnvironmentDevice(int comNumber) {
+  const std::string variable = "VIDAVA_COM" + std::to_string(comNumber);
+  const char* mapped = std::getenv(variable.c_str());
+  return mapped != nullptr ? mapped : "";
+}
+
+std::string MappedDevice(int comNumber, const std::vector<std::string>& present) {
+  if (comNumber < 1) return "";
+  if (std::string device = EnvironmentDevice(comNumber); !device.empty()) return device;
+  return static_cast<size_t>(comNumber) <= present.size() ? present[comNumber - 1] : "";
+}
+
 }  // namespace
 
 std::vector<std::string> PresentSerialDevices() {
@@ -43,11 +57,8 @@ std::vector<std::string> PresentSerialDevices() {
 
 std::string ComDevice(int comNumber) {
   if (comNumber < 1) return "";
-  const std::string variable = "VIDAVA_COM" + std::to_string(comNumber);
-  if (const char* mapped = std::getenv(variable.c_str()); mapped != nullptr && *mapped != '\0')
-    return mapped;
-  const std::vector<std::string> devices = PresentSerialDevices();
-  return static_cast<size_t>(comNumber) <= devices.size() ? devices[comNumber - 1] : "";
+  if (std::string device = EnvironmentDevice(comNumber); !device.empty()) return device;
+  return MappedDevice(comNumber, PresentSerialDevices());
 }
 
 ComPortInfo DescribeComPort(int comNumber) {
@@ -55,6 +66,19 @@ ComPortInfo DescribeComPort(int comNumber) {
   info.problem = info.device.empty() ? "no device"
                                      : DeviceProblem(ProbeSerialDevice(info.device), info.device);
   return info;
+}
+
+std::vector<int> PortCandidates() {
+  const std::vector<std::string> present = PresentSerialDevices();
+  std::vector<int> candidates;
+  for (int number = 1; number <= kLastCandidatePort; ++number) {
+    const std::string device = MappedDevice(number, present);
+    if (device.empty()) continue;
+    const int err = ProbeSerialDevice(device);
+    if (err == 0 || SystemError(err, device).kind() == SerialError::Kind::InUse)
+      candidates.push_back(number);
+  }
+  return candidates;
 }
 
 }  // namespace vidava

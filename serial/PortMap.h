@@ -16,6 +16,10 @@ struct ComPortInfo {
 };
 ComPortInfo DescribeComPort(int comNumber);
 
+// The port numbers 1..50 offered when no valid port is configured: those whose device can
+// be opened or is held by another program.
+std::vector<int> PortCandidates();
+
 // The present serial devices in COM order (without the environment's overrides).
 std::vector<std::string> PresentSerialDevices();
 

@@ -1,0 +1,70 @@
+// Which device each COM number names, and why one cannot be used.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "serial/PortMap.h"
+#include "serial/TSerialLink.h"
+#include "tests/serial/SerialTestSupport.h"
+
+namespace vidava::testing {
+namespace {
+
+TEST(PortMapTest, EnvironmentNamesTheDeviceOfAPort) {
+  PtyPair pty(5);
+  EXPECT_EQ(ComDevice(5), pty.device());
+  EXPECT_EQ(ComDevice(0), "");
+  const std::vector<std::string> present = PresentSerialDevices();
+  EXPECT_EQ(ComDevice(40), present.size() >= 40 ? present[39] : "");
+}
+
+TEST(PortMapTest, DescriptionSaysWhyAPortCannotBeUsed) {
+  PtyPair pty(5);
+  EXPECT_EQ(DescribeComPort(5).problem, "");
+  EXPECT_EQ(DescribeComPort(5).device, pty.device());
+
+  TSerialLink holder;
+  holder.SetComNumber(5);
+  holder.SetOpen(true);
+  EXPECT_EQ(DescribeComPort(5).problem, "in use");
+
+  setenv("VIDAVA_COM6", "/dev/ttyNOSUCH6", 1);
+  EXPECT_EQ(DescribeComPort(6).problem, "no device");
+  setenv("VIDAVA_COM6", "/dev/null", 1);
+  EXPECT_EQ(DescribeComPort(6).problem, "not a serial port");
+  unsetenv("VIDAVA_COM6");
+}
+
+TEST(PortMapTest, DescriptionNamesTheGroupThatGrantsAccess) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may open any device";
+  PtyPair pty(5);
+  ASSERT_EQ(chmod(pty.device().c_str(), 0600), 0);
+  ASSERT_EQ(chown(pty.device().c_str(), static_cast<uid_t>(-1), 5), 0);  // tty
+  const std::string problem = DescribeComPort(5).problem;
+  EXPECT_EQ(problem.rfind("no permission (join group ", 0), 0u) << problem;
+}
+
+TEST(PortMapTest, ChooserOffersUsableAndBusyPortsOnly) {
+  PtyPair free(31);
+  PtyPair busy(32);
+  setenv("VIDAVA_COM33", "/dev/ttyNOSUCH33", 1);
+  TSerialLink holder;
+  holder.SetComNumber(32);
+  holder.SetOpen(true);
+
+  const std::vector<int> offered = PortCandidates();
+  const auto offers = [&](int n) {
+    return std::find(offered.begin(), offered.end(), n) != offered.end();
+  };
+  EXPECT_TRUE(offers(31));
+  EXPECT_TRUE(offers(32));
+  EXPECT_FALSE(offers(33));
+  EXPECT_TRUE(std::is_sorted(offered.begin(), offered.end()));
+  unsetenv("VIDAVA_COM33");
+}
+
+}  // namespace
+}  // namespace vidava::testing

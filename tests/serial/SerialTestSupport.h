@@ -1,0 +1,41 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vidava::testing {
+
+// Texts of the exceptions that left an event handler, caught where the program's error box
+// would show them.
+std::vector<std::string>& CaughtErrors();
+
+// Runs the Qt event loop until done() holds or timeout passes; returns done().
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// Runs the Qt event loop for a while.
+void RunFor(std::chrono::milliseconds duration);
+
+// A pseudo-terminal pair standing in for a port and the controller at its far end. The slave
+// (the port) is raw and mapped to COM<comNumber> through the environment.
+class PtyPair {
+ public:
+  explicit PtyPair(int comNumber);
+  ~PtyPair();
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  const std::string& device() const { return device_; }
+  int slaveFd() const { return slave_; }
+  void Send(const std::string& text) const;  // from the far end to the port
+  // Everything the far end receives within timeout (returns early once expected arrived).
+  std::string Receive(std::chrono::milliseconds timeout, size_t expected = SIZE_MAX) const;
+
+ private:
+  int comNumber_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string device_;
+};
+
+}  // namespace vidava::testing
