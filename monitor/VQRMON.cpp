@@ -1,16 +1,104 @@
+// The Monitor window's lifecycle: creation, showing, closing, the port.
 #include "monitor/VQRMON.h"
 
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
+
 #include "app/LineSettings.h"
+#include "app/ToolPort.h"
+#include "monitor/PanelImage.h"
+#include "monitor/Shape.h"
+#include "monitor/SlotFormat.h"
 #include "serial/ISerialLink.h"
 
 namespace vidava {
 
 TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, QWidget* parent)
-    : QWidget(parent), settings_(settings), link_(std::move(link)) {
+    : QWidget(parent),
+      settings_(settings),
+      link_(std::move(link)),
+      hooks_(std::make_unique<MonitorEditorHooks>()) {
   setObjectName("TVQR2");
+  setAccessibleDescription("TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setWindowState(Qt::WindowMaximized);
+  setAutoFillBackground(true);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  CreateControls();
+  ConnectHandlers();
+  Layout();
+  ShowErrorMessage(" No Error", colors::Teal);
 }
 
-TVQR2::~TVQR2() = default;
+TVQR2::~TVQR2() {
+  // The link may outlive nothing of ours: stop its events reaching a half-destroyed window.
+  link_->SetOnTrigger({});
+}
+
+void TVQR2::SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks) {
+  hooks_ = hooks ? std::move(hooks) : std::make_unique<MonitorEditorHooks>();
+}
+
+void TVQR2::ConnectHandlers() {
+  for (int slot = 1; slot <= SlotCount; ++slot) {
+    connect(Image[slot], &PanelImage::clicked, this, [this, slot] { Image1Click(slot); });
+    connect(RunBt[slot], &QPushButton::clicked, this, [this, slot] { RunStopBtClick(slot); });
+    connect(StopBt[slot], &QPushButton::clicked, this,
+            [this, slot] { RunStopBtClick(slot + SlotCount); });
+    connect(ComAddr[slot], &QSpinBox::valueChanged, this, [this, slot] { ComAddr1Change(slot); });
+    connect(ErrClearBt[slot], &TShape::mouseDown, this,
+            [this, slot] { ErrClearBt1MouseDown(slot); });
+  }
+  connect(ExitBt2, &QPushButton::clicked, this, &TVQR2::ExitBt2Click);
+  connect(Timer1, &QTimer::timeout, this, &TVQR2::Timer1Timer);
+  link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
+    SerialLink1Trigger(cp, msg, handle, data);
+  });
+}
+
+void TVQR2::showEvent(QShowEvent* event) {
+  // Restoring from the task bar is not a new session.
+  if (!event->spontaneous()) FormShow();
+  QWidget::showEvent(event);
+}
+
+void TVQR2::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TVQR2::FormShow() {
+  ResetMonitor();
+  hooks_->HideEditor();
+  DebugMess->hide();
+  ErrMess->hide();
+  for (int slot = SlotCount; slot >= 1; --slot) ClearSlot(slot);
+  OpenPort();
+}
+
+bool TVQR2::OpenPort() {
+  return OpenToolPort(*link_, settings_.Choice(), state_.TimeoutTicks, state_.TimeoutTrigger, this);
+}
+
+void TVQR2::FormClose() {
+  Timer1->stop();
+  link_->SetOpen(false);
+}
+
+void TVQR2::ExitBt2Click() {
+  close();
+}
+
+void TVQR2::ShowErrorMessage(const QString& text, const QColor& color) {
+  ErrMess->setText(text);
+  ErrMess->setStyleSheet(QString("QLabel { color: white; background: %1; }").arg(color.name()));
+}
 
 }  // namespace vidava

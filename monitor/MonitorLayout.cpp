@@ -1,0 +1,244 @@
+// Building and placing the Monitor's controls. Everything is drawn for an 800-pixel screen and
+// scaled by ScreenWidth / 800.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "app/Jpeg.h"
+#include "app/Screen.h"
+#include "monitor/PanelImage.h"
+#include "monitor/Shape.h"
+#include "monitor/SlotFormat.h"
+#include "monitor/VQRMON.h"
+#include "resources/PanelGeometry.h"
+
+namespace vidava {
+namespace {
+
+// Design geometry of slot 1; slot n lies SlotPitch * (n - 1) further right.
+constexpr int SlotPitch = 200;
+constexpr QRect ImageRect{25, 40, 150, 149};
+constexpr int RingOffset = 23;  // the ring's left edge lies this far left of the picture
+constexpr int RingOverhang = 16;
+constexpr QRect PanelRect{22, 208, 58, 22};
+constexpr QRect ComAddrRect{84, 208, 52, 22};
+constexpr QRect ShapeBGRect{146, 206, 26, 26};
+constexpr int RunLEDInset = 4;
+constexpr QRect RunBtRect{22, 238, 76, 24};
+constexpr QRect StopBtRect{102, 238, 76, 24};
+constexpr QRect OutLBRect{22, 270, 34, 16};
+constexpr QRect OutQtyRect{58, 270, 120, 16};
+constexpr QRect DebugMessRect{0, 294, 800, 24};
+constexpr QRect DoCntRect{22, 3, 60, 18};
+constexpr QRect ErrCntRect{86, 3, 60, 18};
+constexpr QRect ErrClearBtRect{154, 4, 16, 16};
+constexpr QRect ErrMessRect{8, 8, 180, 22};
+constexpr QRect UpLoadLabelRect{8, 544, 90, 20};
+constexpr QRect UpLoadBarRect{100, 544, 300, 20};
+constexpr QRect ExitBt2Rect{712, 540, 80, 28};
+constexpr int DigitPixels = 32;
+
+QRect Scaled(const QRect& design, int dx = 0) {
+  return QRect(vidava::Scaled(design.x() + dx), vidava::Scaled(design.y()),
+               vidava::Scaled(design.width()), vidava::Scaled(design.height()));
+}
+
+// A rectangle of the panel picture, in the pixels of the picture as it is shown.
+QRect OnPicture(const panel::Rect& r, const QSize& shown) {
+  const int w = shown.width(), h = shown.height();
+  return QRect(r.x * w / panel::kWidth, r.y * h / panel::kHeight, r.w * w / panel::kWidth,
+               r.h * h / panel::kHeight);
+}
+
+template <class W>
+W* Named(W* widget, const QString& name, const QString& accessibleName = {}) {
+  widget->setObjectName(name);
+  widget->setAccessibleDescription(name);
+  if (!accessibleName.isEmpty()) widget->setAccessibleName(accessibleName);
+  return widget;
+}
+
+QString N(const char* base, int slot, const char* suffix = "") {
+  return QString("%1%2%3").arg(base).arg(slot).arg(suffix);
+}
+
+QLineEdit* DigitBox(QWidget* parent, const QColor& color) {
+  auto* edit = new QLineEdit(parent);
+  edit->setReadOnly(true);
+  edit->setFrame(false);
+  edit->setFocusPolicy(Qt::NoFocus);
+  edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  edit->setTextMargins(0, 0, 0, 0);
+  edit->setStyleSheet(QString("QLineEdit { background: black; color: %1; border: none; "
+                              "padding: 0px; }")
+                          .arg(color.name()));
+  QFont font = edit->font();
+  font.setBold(true);
+  edit->setFont(font);
+  return edit;
+}
+
+TShape* Lamp(QWidget* parent) {
+  auto* lamp = new TShape(TShape::Kind::Circle, parent);
+  lamp->SetBrushColor(colors::Grey);
+  lamp->SetPenColor(Qt::black);
+  return lamp;
+}
+
+QProgressBar* Gauge(QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setStyleSheet(QString("QProgressBar { border: 1px solid %1; background: white; }"
+                             "QProgressBar::chunk { background: %1; }")
+                         .arg(colors::Navy.name()));
+  return bar;
+}
+
+}  // namespace
+
+void TVQR2::CreateControls() {
+  CreateWindowControls();
+  for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot);
+  SelPanel->raise();
+}
+
+void TVQR2::CreateWindowControls() {
+  SelPanel = Named(new TShape(TShape::Kind::Ellipse, this), "SelPanel", "Selected slot");
+  SelPanel->SetHollow(true);
+  SelPanel->SetPenWidth(5);
+  SelPanel->SetPenColor(colors::Silver);
+
+  ErrMess = Named(new QLabel(" No Error", this), "ErrMess", "Communication error");
+  ErrMess->setAutoFillBackground(true);
+  QFont bold = ErrMess->font();
+  bold.setBold(true);
+  ErrMess->setFont(bold);
+
+  DebugMess = Named(new QWidget(this), "DebugMess", "Request and error counters");
+  DebugMess->setAutoFillBackground(true);
+  QPalette strip = DebugMess->palette();
+  strip.setColor(QPalette::Window, QColor(230, 230, 230));
+  DebugMess->setPalette(strip);
+
+  UpLoadLabel = Named(new QLabel("Loading Now", this), "UpLoadLabel");
+  UpLoadBar = Named(Gauge(this), "UpLoadBar", "Loading progress");
+  UpLoadLabel->hide();
+  UpLoadBar->hide();
+
+  ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(1000);
+}
+
+void TVQR2::CreateSlotControls(int slot) {
+  Image[slot] = Named(new PanelImage(LoadPicture(":/pictures/panel.jpg"), this), N("Image", slot),
+                      N("Controller of slot ", slot));
+  Image[slot]->Tag = slot;
+
+  Panel[slot] = Named(new QLabel("Address", this), N("Panel", slot));
+  Panel[slot]->setAlignment(Qt::AlignCenter);
+  Panel[slot]->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+  ComAddr[slot] = Named(new QSpinBox(this), N("ComAddr", slot), N("Address of slot ", slot));
+  ComAddr[slot]->setRange(0, 255);
+  ComAddr[slot]->setValue(1);
+  Panel[slot]->setBuddy(ComAddr[slot]);
+
+  RunBt[slot] = Named(new QPushButton("Connect", this), N("RunBt", slot), N("Connect slot ", slot));
+  StopBt[slot] = Named(new QPushButton("Cancel", this), N("StopBt", slot), N("Cancel slot ", slot));
+
+  ShapeBG[slot] = Named(new TShape(TShape::Kind::RoundSquare, this), N("ShapeBG", slot));
+  ShapeBG[slot]->SetBrushColor(colors::Navy);
+  ShapeBG[slot]->SetPenColor(colors::Navy);
+  RunLED[slot] = Named(Lamp(this), N("RunLED", slot), N("Communication of slot ", slot));
+
+  OutLB[slot] = Named(new QLabel("OUT", this), N("OutLB", slot));
+  OutLB[slot]->setAlignment(Qt::AlignCenter);
+  OutLB[slot]->setStyleSheet(
+      QString("QLabel { color: white; background: %1; }").arg(colors::Navy.name()));
+  OutQty[slot] = Named(Gauge(this), N("OutQty", slot), N("Output level of slot ", slot));
+
+  DoCnt[slot] = Named(new QLabel("0", DebugMess), N("DoCnt", slot), N("Requests of slot ", slot));
+  ErrCnt[slot] = Named(new QLabel("0", DebugMess), N("ErrCnt", slot), N("Errors of slot ", slot));
+  ErrClearBt[slot] = Named(new TShape(TShape::Kind::Circle, DebugMess), N("ErrClearBt", slot),
+                           N("Clear counters of slot ", slot));
+  ErrClearBt[slot]->SetBrushColor(colors::Teal);
+  ErrClearBt[slot]->setCursor(Qt::PointingHandCursor);
+  CreateSlotOverlays(slot);
+}
+
+void TVQR2::CreateSlotOverlays(int slot) {
+  QWidget* face = Image[slot];
+  EditP[slot] = Named(DigitBox(face, colors::Red), N("Edit", slot, "P"), N("PV of slot ", slot));
+  EditS[slot] = Named(DigitBox(face, colors::Lime), N("Edit", slot, "S"), N("SV of slot ", slot));
+  AT[slot] = Named(Lamp(face), N("AT", slot), N("Auto-tuning of slot ", slot));
+  OUT[slot] = Named(Lamp(face), N("OUT", slot), N("Output of slot ", slot));
+  ALM1[slot] = Named(Lamp(face), N("ALM1", slot), N("Alarm 1 of slot ", slot));
+  ALM2[slot] = Named(Lamp(face), N("ALM2", slot), N("Alarm 2 of slot ", slot));
+  CDEG[slot] = Named(Lamp(face), N("CDEG", slot), N("Degrees C of slot ", slot));
+  FDEG[slot] = Named(Lamp(face), N("FDEG", slot), N("Degrees F of slot ", slot));
+}
+
+void TVQR2::Layout() {
+  for (int slot = 1; slot <= SlotCount; ++slot) LayoutSlot(slot);
+  ErrMess->setGeometry(Scaled(ErrMessRect));
+  DebugMess->setGeometry(Scaled(DebugMessRect));
+  UpLoadLabel->setGeometry(Scaled(UpLoadLabelRect));
+  UpLoadBar->setGeometry(Scaled(UpLoadBarRect));
+  ExitBt2->setGeometry(Scaled(ExitBt2Rect));
+  PlaceRing(state_.SelectedSlot);
+}
+
+void TVQR2::PlaceRing(int slot) {
+  const QRect image = Image[slot]->geometry();
+  const int offset = vidava::Scaled(RingOffset), overhang = vidava::Scaled(RingOverhang);
+  SelPanel->setGeometry(image.x() - offset, image.y() - overhang, image.width() + 2 * offset,
+                        image.height() + 2 * overhang);
+}
+
+void TVQR2::LayoutSlot(int slot) {
+  const int dx = SlotPitch * (slot - 1);
+  Image[slot]->setGeometry(Scaled(ImageRect, dx));
+  Panel[slot]->setGeometry(Scaled(PanelRect, dx));
+  ComAddr[slot]->setGeometry(Scaled(ComAddrRect, dx));
+  ShapeBG[slot]->setGeometry(Scaled(ShapeBGRect, dx));
+  const int inset = vidava::Scaled(RunLEDInset);
+  RunLED[slot]->setGeometry(ShapeBG[slot]->geometry().adjusted(inset, inset, -inset, -inset));
+  RunBt[slot]->setGeometry(Scaled(RunBtRect, dx));
+  StopBt[slot]->setGeometry(Scaled(StopBtRect, dx));
+  OutLB[slot]->setGeometry(Scaled(OutLBRect, dx));
+  OutQty[slot]->setGeometry(Scaled(OutQtyRect, dx));
+  DoCnt[slot]->setGeometry(Scaled(DoCntRect, dx));
+  ErrCnt[slot]->setGeometry(Scaled(ErrCntRect, dx));
+  ErrClearBt[slot]->setGeometry(Scaled(ErrClearBtRect, dx));
+  RunLED[slot]->raise();
+  LayoutOverlays(slot);
+}
+
+void TVQR2::LayoutOverlays(int slot) {
+  const QSize shown = Image[slot]->size();
+  EditP[slot]->setGeometry(OnPicture(panel::kPvBox, shown));
+  EditS[slot]->setGeometry(OnPicture(panel::kSvBox, shown));
+  // 32-pixel digits at design size, never taller than the box they sit in.
+  const int pixels = std::min(vidava::Scaled(DigitPixels), EditP[slot]->height());
+  for (QLineEdit* edit : {EditP[slot], EditS[slot]}) {
+    QFont font = edit->font();
+    font.setPixelSize(std::max(pixels, 1));
+    edit->setFont(font);
+  }
+  AT[slot]->setGeometry(OnPicture(panel::kAtLamp, shown));
+  OUT[slot]->setGeometry(OnPicture(panel::kOutLamp, shown));
+  ALM1[slot]->setGeometry(OnPicture(panel::kAlm1Lamp, shown));
+  ALM2[slot]->setGeometry(OnPicture(panel::kAlm2Lamp, shown));
+  CDEG[slot]->setGeometry(OnPicture(panel::kCLamp, shown));
+  FDEG[slot]->setGeometry(OnPicture(panel::kFLamp, shown));
+}
+
+}  // namespace vidava

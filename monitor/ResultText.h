@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace vidava {
+
+// The ErrMess caption for a result code other than 0.
+QString ResultText(int errorCode);
+
+}  // namespace vidava

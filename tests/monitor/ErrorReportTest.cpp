@@ -1,0 +1,82 @@
+// Time-outs, the dropping of a silent slot, the counters and their clearing.
+#include <QLabel>
+
+#include "tests/monitor/MonitorFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+int CountFor(const std::vector<std::string>& asked, const std::string& station) {
+  int n = 0;
+  for (const std::string& r : asked) n += r.rfind(station, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST_F(MonitorFixture, ThreeTimeoutsDropASlotWhileTheOtherKeepsPolling) {
+  bus->AddStation(1, 0x120);
+  bus->AddStation(2, 0x120);
+  Connect(1, 1);
+  Connect(2, 2);
+  bus->Run(5 + 10 + 8);  // both slots identified, slot 1's parameters read
+  bus->silent.insert(2);
+  const auto asked = bus->Run(30);
+  EXPECT_EQ(CountFor(asked, "02:"), 3);
+  EXPECT_EQ(CountFor(asked, "01:"), 27);
+  EXPECT_FALSE(state().SlotConnected[2]);
+  EXPECT_EQ(state().ErrorCount[2], 3);
+  EXPECT_EQ(window->ErrCnt[2]->text(), "3");
+  EXPECT_EQ(window->ErrMess->text(), "Time out error");
+  EXPECT_EQ(window->RunLED[2]->BrushColor(), colors::Grey);
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Lime);
+  EXPECT_TRUE(PV(2).isEmpty());
+  EXPECT_TRUE(window->Timer1->isActive());
+}
+
+TEST_F(MonitorFixture, GoodReplyBetweenTimeoutsStartsTheRunAgain) {
+  bus->AddStation(1, 0x120);
+  Connect(1, 1);
+  bus->silent.insert(1);
+  bus->Run(2);
+  bus->silent.clear();
+  bus->Run(1);
+  bus->silent.insert(1);
+  bus->Run(2);
+  EXPECT_TRUE(state().SlotConnected[1]);
+  EXPECT_EQ(state().ErrorCount[1], 4);
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Red);
+  bus->Run(1);
+  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_EQ(bus->TakeRequest(), "");  // idle: nothing more on the line
+}
+
+TEST_F(MonitorFixture, ParameterTimeoutIsChargedToTheSelectedSlot) {
+  bus->AddStation(1, 0x120);
+  bus->AddStation(2, 0x120);
+  Connect(2, 2);  // selected
+  Connect(1, 1);
+  bus->Run(5 + 10);  // slot 2 alone, then the rescan of both
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "02:4702/3");
+  link->FireActiveTimer();
+  EXPECT_EQ(state().ErrorCount[2], 1);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "02:4702/3");
+}
+
+TEST_F(MonitorFixture, ClearingTheLastErrorCountShowsNoErrorAgain) {
+  bus->AddStation(1, 0x120);
+  bus->silent.insert(1);
+  Connect(1, 1);
+  bus->Run(1);
+  window->State().ErrorCount[2] = 2;  // another slot with errors of its own
+  window->ErrClearBt1MouseDown(1);
+  EXPECT_EQ(window->ErrCnt[1]->text(), "0");
+  EXPECT_EQ(window->DoCnt[1]->text(), "0");
+  EXPECT_EQ(window->ErrMess->text(), "Time out error");
+  window->ErrClearBt1MouseDown(2);
+  EXPECT_EQ(window->ErrMess->text(), "No Error");
+  EXPECT_TRUE(window->ErrMess->styleSheet().contains(colors::Teal.name()));
+}
+
+}  // namespace
+}  // namespace vidava::testing

@@ -1,0 +1,152 @@
+// How a reply is judged: discarded ones stall until Timer1, broken ones are asked again,
+// refused ones are reported, write echoes are compared with the frame sent.
+#include <QLabel>
+
+#include "protocol/Frame.h"
+#include "protocol/RegisterMap.h"
+#include "tests/monitor/MonitorFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+std::string ExceptionReply(int address, int function, int code) {
+  return ":" + HexByte(address) + HexByte(function) + HexByte(code) +
+         HexByte(-(address + function + code)) + std::string(CRLF);
+}
+
+// Slot 1 connected to station 1; the identification request is on the line.
+class ReplyTest : public MonitorFixture {
+ protected:
+  void SetUp() override {
+    bus->AddStation(1, 0x120);
+    Connect(1, 1);
+    first = bus->TakeRequest();
+    ASSERT_EQ(FakeController::Describe(first), "01:471A/2");
+  }
+  std::string first;
+};
+
+struct StallCase {
+  const char* name;
+  std::string reply;
+};
+
+class StallTest : public ReplyTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(StallTest, DiscardsSilentlyUntilTheNextTimer1Tick) {
+  link->Deliver(GetParam().reply);
+  EXPECT_EQ(bus->TakeRequest(), "");
+  EXPECT_FALSE(state().AwaitingReply);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  window->Timer1Timer();
+  EXPECT_EQ(bus->TakeRequest(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, StallTest,
+    ::testing::Values(StallCase{"NoiseBeforeColon", "X" + FakeController::ReadReply(1, {1, 0x120})},
+                      StallCase{"OtherStation", FakeController::ReadReply(2, {1, 0x120})},
+                      StallCase{"LineFeedOnly", "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplyTest, BatchEndingAfterTheLineFeedDoesNotCompleteTheReply) {
+  link->Deliver(FakeController::ReadReply(1, {1, 0x120}) + ":");
+  EXPECT_EQ(bus->TakeRequest(), "");
+  EXPECT_TRUE(state().AwaitingReply);
+  EXPECT_TRUE(link->TimerActive(state().TimeoutTrigger));
+}
+
+struct RepeatCase {
+  const char* name;
+  std::string reply;
+};
+
+class RepeatTest : public ReplyTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatTest, AsksAgainAtOnceWithoutCountingAnError) {
+  link->Deliver(GetParam().reply);
+  EXPECT_EQ(bus->TakeRequest(), first);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(state().FirmwareWord[1], 0);
+  EXPECT_EQ(window->ErrMess->text(), " No Error");
+}
+
+std::string WithWrongLRC() {
+  std::string reply = FakeController::ReadReply(1, {1, 0x120});
+  reply[reply.size() - 3] = reply[reply.size() - 3] == '0' ? '1' : '0';
+  return reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RepeatTest,
+    ::testing::Values(RepeatCase{"WrongLRC", WithWrongLRC()},
+                      RepeatCase{"OneWordForTwo", FakeController::RawReadReply(1, {0, 1})},
+                      RepeatCase{"OddByteCount", FakeController::RawReadReply(1, {0, 1, 1})},
+                      RepeatCase{"CountBeyondData",
+                                 ":010304000100" + HexByte(-(1 + 3 + 4 + 1)) + "\r\n"},
+                      RepeatCase{"UnknownFunction", ExceptionReply(1, 0x10, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplyTest, LongReplyUsesOnlyItsFirstWords) {
+  link->Deliver(FakeController::ReadReply(1, {1, 0x120, 7, 8, 9}));
+  EXPECT_EQ(state().FirmwareWord[1], 0x120);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4710/1");
+}
+
+TEST_F(ReplyTest, RefusedReadShowsItsCodeAndIsAskedAgain) {
+  link->Deliver(ExceptionReply(1, FunctionReadRefused, exception::IllegalAddress));
+  EXPECT_EQ(window->ErrMess->text(), "illegal address ");
+  EXPECT_EQ(state().ErrorCount[1], 1);
+  EXPECT_EQ(window->ErrCnt[1]->text(), "1");
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Red);
+  EXPECT_EQ(bus->TakeRequest(), first);
+}
+
+// Slot 1 polling station 1 after its first parameter pass.
+class WriteTest : public MonitorFixture {
+ protected:
+  void SetUp() override {
+    bus->AddStation(1, 0x120);
+    Connect(1, 1);
+    bus->Run(13);
+    window->State().PendingWrite = WriteRequest(1, reg::SV, 350);
+    window->State().WritePending = true;
+    bus->AnswerNext();  // the poll already on the line
+    ASSERT_EQ(bus->TakeRequest(), state().PendingWrite);
+  }
+};
+
+TEST_F(WriteTest, EchoStartsANewCycleWithReload) {
+  link->Deliver(state().PendingWrite);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(bus->Run(4),
+            (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
+}
+
+struct FailedWriteCase {
+  const char* name;
+  std::string reply;
+  const char* message;
+};
+
+class FailedWriteTest : public WriteTest, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWriteTest, DropsTheWriteAndReloads) {
+  link->Deliver(GetParam().reply);
+  EXPECT_EQ(window->ErrMess->text(), GetParam().message);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_TRUE(state().ReloadRequested);
+  EXPECT_EQ(state().ErrorCount[1], 1);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()).substr(0, 3), "01:");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailedWriteTest,
+    ::testing::Values(FailedWriteCase{"EchoDiffers", WriteRequest(1, reg::SV, 351),
+                                      "Received data does not match"},
+                      FailedWriteCase{"Refused", ExceptionReply(1, FunctionWriteRefused, 3),
+                                      "Write data not successed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vidava::testing

@@ -1,0 +1,126 @@
+// Selecting, connecting, cancelling; the window's reset; the port that cannot be opened.
+#include "tests/monitor/MonitorFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+// Slots 1, 2 and 3 connected to stations 1, 2, 3 and all active.
+class ThreeSlots : public MonitorFixture {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= 3; ++n) {
+      bus->AddStation(n, 0x120);
+      Connect(n, n);
+    }
+    bus->Run(5 + 15);
+    ASSERT_TRUE(state().SlotActive[3]);
+  }
+  int RingLeft() const { return window->SelPanel->x(); }
+  int RingLeftOf(int slot) const { return window->Image[slot]->x() - 23; }
+};
+
+TEST_F(ThreeSlots, SelectingMovesTheRingAndReloadsThatSlot) {
+  window->Image1Click(3);
+  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_EQ(RingLeft(), RingLeftOf(3));
+  EXPECT_EQ(window->SelPanel->PenColor(), colors::Lime);
+  EXPECT_TRUE(state().ReloadRequested);
+}
+
+TEST_F(ThreeSlots, ClickOnTheSelectedOrAnInactiveSlotChangesNothing) {
+  window->State().ReloadRequested = false;
+  for (int slot : {1, 4}) {
+    window->Image1Click(slot);
+    EXPECT_EQ(state().SelectedSlot, 1);
+    EXPECT_EQ(RingLeft(), RingLeftOf(1));
+    EXPECT_FALSE(state().ReloadRequested);
+  }
+}
+
+TEST_F(ThreeSlots, CancellingTheSelectedSlotMovesTheRingToTheLowestActive) {
+  window->Image1Click(3);
+  Cancel(3);
+  EXPECT_EQ(state().SelectedSlot, 1);
+  EXPECT_EQ(RingLeft(), RingLeftOf(1));
+  Cancel(1);
+  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(RingLeft(), RingLeftOf(2));
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
+  EXPECT_TRUE(PV(1).isEmpty());
+}
+
+TEST_F(MonitorFixture, CancellingTheLastSlotGoesIdleAndConnectStartsOver) {
+  bus->AddStation(1, 0x120);
+  Connect(1, 1);
+  bus->Run(8);
+  Cancel(1);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_TRUE(link->Open());
+  EXPECT_EQ(window->SelPanel->PenColor(), colors::Silver);
+  bus->AnswerNext();  // the late reply to the cancelled slot changes nothing
+  EXPECT_TRUE(PV(1).isEmpty());
+  EXPECT_EQ(bus->TakeRequest(), "");
+  Connect(1, 1);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
+}
+
+TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
+  bus->AddStation(9, 0x120);
+  Connect(2, 9);
+  bus->Run(4);
+  window->close();
+  EXPECT_FALSE(link->Open());
+  window->show();
+  EXPECT_EQ(state().ConnectedCount, 0);
+  EXPECT_FALSE(state().SlotConnected[2]);
+  EXPECT_EQ(state().RequestCount[2], 0);
+  EXPECT_EQ(window->DoCnt[2]->text(), "0");
+  EXPECT_EQ(window->ComAddr[2]->value(), 9);
+  EXPECT_TRUE(link->Open());
+}
+
+TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
+  window->close();
+  link->failOpen = true;
+  window->show();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  Connect(1, 1);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
+  EXPECT_EQ(dialogs.shown[1].caption, "Warning");
+  EXPECT_EQ(state().ConnectedCount, 0);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
+  EXPECT_TRUE(link->written.empty());
+}
+
+// A save whose dialog stays open while Timer1 ticks.
+class TickingSave : public MonitorEditorHooks {
+ public:
+  TickingSave(TVQR2& window, int& saves) : window_(window), saves_(saves) {}
+  void SaveToFile() override {
+    ++saves_;
+    window_.Timer1Timer();
+    window_.State().SaveRequested = false;
+  }
+
+ private:
+  TVQR2& window_;
+  int& saves_;
+};
+
+TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
+  int saves = 0;
+  window->SetEditorHooks(std::make_unique<TickingSave>(*window, saves));
+  bus->AddStation(1, 0x120);
+  Connect(1, 1);
+  const std::string frame = bus->TakeRequest();
+  link->Deliver("garbage\r\n");  // stalls the chain
+  window->State().SaveRequested = true;
+  window->Timer1Timer();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(bus->TakeRequest(), frame);
+}
+
+}  // namespace
+}  // namespace vidava::testing
