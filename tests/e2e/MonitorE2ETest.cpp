@@ -1,0 +1,91 @@
+// The Monitor on the real serial link, polling simulated controllers.
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+
+#include "SimFixture.h"
+#include "monitor/Shape.h"
+#include "monitor/SlotFormat.h"
+#include "monitor/VQRMON.h"
+#include "protocol/RegisterMap.h"
+#include "serial/TSerialLink.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace vidava::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Station 1 with newer firmware and one decimal, station 2 with older firmware.
+class MonitorOnSimulator : public SimFixture {
+ protected:
+  std::vector<sim::StationSpec> Stations() const override {
+    sim::StationSpec newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
+    sim::StationSpec older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
+    return {newer, older};
+  }
+
+  void SetUp() override {
+    SimFixture::SetUp();
+    auto link = std::make_unique<TSerialLink>();
+    link_ = link.get();
+    window_ = std::make_unique<TVQR2>(settings_, std::move(link));
+    window_->show();
+    ASSERT_TRUE(link_->Open()) << Device();
+  }
+  void TearDown() override {
+    window_->close();
+    window_.reset();
+    SimFixture::TearDown();
+  }
+
+  void Connect(int slot, int address) {
+    window_->ComAddr[slot]->setValue(address);
+    window_->RunStopBtClick(slot);
+  }
+  uint16_t Peek(int address, int reg) {
+    return Bus().With(address, [reg](sim::Station& s) { return s.Peek(reg); });
+  }
+  // True once both slots show what their controllers hold.
+  bool Shows(int slot, int address, bool decimal) {
+    return window_->EditP[slot]->text().toStdString() ==
+               FormatSlotValue(Peek(address, reg::PV), decimal) &&
+           window_->EditS[slot]->text().toStdString() ==
+               FormatSlotValue(Peek(address, reg::SV), decimal) &&
+           window_->CDEG[slot]->BrushColor() ==
+               StatusLampColors(Peek(address, reg::StatusLamps))[4];
+  }
+
+  testing::ScriptedDialogs dialogs_;
+  testing::FixedLineSettings settings_;
+  TSerialLink* link_ = nullptr;
+  std::unique_ptr<TVQR2> window_;
+};
+
+TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
+  Connect(1, 1);
+  Connect(2, 2);
+  ASSERT_TRUE(SpinUntil([&] { return Shows(1, 1, true) && Shows(2, 2, false); }, 5000ms))
+      << window_->EditP[1]->text().toStdString() << "|" << window_->EditP[2]->text().toStdString();
+  const int divisor = Peek(2, reg::CtrlPeriod);
+  ASSERT_NE(divisor, 0);
+  EXPECT_TRUE(SpinUntil([&] {
+    return window_->OutQty[2]->value() == std::min(100, Peek(2, reg::OutputLevel) / divisor);
+  }));
+  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
+
+  Bus().SetFault(2, sim::Fault::Silent);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().SlotConnected[2]; }, 8000ms));
+  EXPECT_EQ(window_->State().ErrorCount[2], 3);
+  EXPECT_EQ(window_->RunLED[2]->BrushColor(), colors::Grey);
+  EXPECT_TRUE(window_->EditP[2]->text().isEmpty());
+
+  const int before = window_->State().RequestCount[1];
+  SpinFor(300ms);
+  EXPECT_GT(window_->State().RequestCount[1], before + 5);
+  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
+}
+
+}  // namespace
+}  // namespace vidava::e2e
