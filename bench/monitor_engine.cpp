@@ -1,0 +1,142 @@
+// Exchanges per second of the Monitor's polling engine against the simulated bus on a
+// pseudo-terminal: unpaced (the software ceiling) and paced as real 9600 and 38400 baud lines,
+// each compared with the wire-time limit of the characters actually exchanged (10 bits each).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSpinBox>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/LineSettings.h"
+#include "monitor/VQRMON.h"
+#include "serial/TSerialLink.h"
+#include "sim/LineServer.h"
+#include "sim/Options.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCom = 7;
+
+// The real link, counting the characters that cross it.
+class CountingLink : public vidava::ISerialLink {
+ public:
+  size_t chars = 0;
+
+  uint16_t ComNumber() const override { return link_.ComNumber(); }
+  void SetComNumber(uint16_t v) override { link_.SetComNumber(v); }
+  int Baud() const override { return link_.Baud(); }
+  void SetBaud(int v) override { link_.SetBaud(v); }
+  vidava::TParity Parity() const override { return link_.Parity(); }
+  void SetParity(vidava::TParity v) override { link_.SetParity(v); }
+  uint16_t DataBits() const override { return link_.DataBits(); }
+  void SetDataBits(uint16_t v) override { link_.SetDataBits(v); }
+  uint16_t StopBits() const override { return link_.StopBits(); }
+  void SetStopBits(uint16_t v) override { link_.SetStopBits(v); }
+  bool Open() const override { return link_.Open(); }
+  void SetOpen(bool v) override { link_.SetOpen(v); }
+  bool AutoOpen() const override { return link_.AutoOpen(); }
+  void SetAutoOpen(bool v) override { link_.SetAutoOpen(v); }
+  void SetOnTrigger(vidava::TTriggerEvent h) override { link_.SetOnTrigger(std::move(h)); }
+  uint16_t AddTimer() override { return link_.AddTimer(); }
+  void SetTimerState(uint16_t h, uint32_t t, bool a) override { link_.SetTimerState(h, t, a); }
+  void WriteText(const std::string& text) override {
+    chars += text.size();
+    link_.WriteText(text);
+  }
+  char ReadChar() override {
+    ++chars;
+    return link_.ReadChar();
+  }
+  void DiscardOutput() override { link_.DiscardOutput(); }
+  void DiscardInput() override { link_.DiscardInput(); }
+
+ private:
+  vidava::TSerialLink link_;
+};
+
+class Settings : public vidava::ILineSettings {
+ public:
+  explicit Settings(int baudIndex) { choice_.ComPort = kCom - 1, choice_.ComBaudRate = baudIndex; }
+  vidava::LineChoice Choice() const override { return choice_; }
+
+ private:
+  vidava::LineChoice choice_;
+};
+
+int Requests(const vidava::TVQR2& window) {
+  int n = 0;
+  for (int slot = 1; slot <= vidava::SlotCount; ++slot) n += window.State().RequestCount[slot];
+  return n;
+}
+
+void SpinUntilRequests(const vidava::TVQR2& window, int count) {
+  // Sleeps until the link hands over an event, as the program's own event loop does.
+  while (Requests(window) < count) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One slot polled; each iteration is one finished exchange. pacedBaud 0 runs unpaced and
+// compares with a 38400 baud wire for scale.
+void RunEngine(benchmark::State& state, int pacedBaud) {
+  vidava::sim::Bus bus;
+  vidava::sim::Populate(bus, {vidava::sim::StationSpec{{1, 0x120, 250, {}}, {}}});
+  vidava::sim::LineServer server(bus, {pacedBaud, false});
+  server.Start();
+  setenv(("VIDAVA_COM" + std::to_string(kCom)).c_str(), server.DevicePath().c_str(), 1);
+
+  const int wireBaud = pacedBaud == 0 ? 38400 : pacedBaud;
+  Settings settings(wireBaud == 9600 ? 2 : 4);
+  auto owned = std::make_unique<CountingLink>();
+  CountingLink* link = owned.get();
+  vidava::TVQR2 window(settings, std::move(owned));
+  window.show();
+  window.ComAddr[1]->setValue(1);
+  window.RunStopBtClick(1);
+  SpinUntilRequests(window, 20);  // past identification and the first parameter pass
+
+  link->chars = 0;
+  const int first = Requests(window);
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    SpinUntilRequests(window, Requests(window) + 1);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const int exchanges = Requests(window) - first;
+  const double wireSeconds = double(link->chars) * 10 / wireBaud;
+  state.counters["exchanges_per_s"] = exchanges / elapsed;
+  state.counters["chars_per_exchange"] = double(link->chars) / exchanges;
+  state.counters["of_wire_limit"] = wireSeconds / elapsed;
+  std::printf("%s: %.1f exchanges/s, %.1f%% of the %d baud wire limit\n",
+              pacedBaud == 0 ? "unpaced" : std::to_string(pacedBaud).c_str(), exchanges / elapsed,
+              100 * wireSeconds / elapsed, wireBaud);
+  window.close();
+}
+
+void BM_MonitorUnpaced(benchmark::State& state) {
+  RunEngine(state, 0);
+}
+void BM_MonitorPaced9600(benchmark::State& state) {
+  RunEngine(state, 9600);
+}
+void BM_MonitorPaced38400(benchmark::State& state) {
+  RunEngine(state, 38400);
+}
+
+BENCHMARK(BM_MonitorUnpaced)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonitorPaced9600)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonitorPaced38400)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
