@@ -93,16 +93,17 @@ struct OneToolCase {
 const char* const kOther = "Please close other communication program first !";
 const char* const kAny = "Please close communication program first !";
 
-class OneTool : public Shell, public ::testing::WithParamInterface<OneToolCase> {
+// The rule is checked on the real links, the ports being pseudo-terminals.
+class OneTool : public testing::PtyShellFixture, public ::testing::WithParamInterface<OneToolCase> {
  protected:
-  ScriptedLink* LinkOf(Tool tool) {
+  ISerialLink* LinkOf(Tool tool) {
     switch (tool) {
       case Tool::Tester:
-        return &TesterLink();
+        return &app->TVQR0->SerialLink1();
       case Tool::Monitor:
-        return &MonitorLink();
+        return &app->TVQR2->SerialLink1();
       case Tool::Recorder:
-        return &RecorderLink();
+        return &app->TVQR3->SerialLink1();
       default:
         return nullptr;
     }
