@@ -1,4 +1,6 @@
 // Opening, sending, collecting the reply, time-out and closing, on a scripted link.
+#include <QPushButton>
+
 #include "tests/tester/TesterFixture.h"
 
 namespace vidava::testing {
@@ -24,6 +26,7 @@ TEST_F(TesterExchangeTest, OpeningConfiguresThePortAndCreatesAnIdleTimer) {
   EXPECT_EQ(link.timers.begin()->first, Trigger(panel));
   EXPECT_FALSE(link.TimerActive(Trigger(panel)));
   EXPECT_EQ(panel.State().TimeoutTicks, 18);
+  EXPECT_EQ(panel.focusWidget(), static_cast<QWidget*>(panel.SendBt));
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
