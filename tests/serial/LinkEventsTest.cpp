@@ -73,17 +73,24 @@ TEST_F(LinkEventsTest, FiredTimerIsDeliveredEvenWhenReArmedBeforeTheHandlerRuns)
   EXPECT_EQ(events[0].handle, timer);
 }
 
-// A handler that completes a reply disarms its time-out before the timers are looked at.
-TEST_F(LinkEventsTest, AvailabilityIsHandledBeforeATimerThatExpiredMeanwhile) {
+// A handler that completes a reply disarms its time-out before the timers are looked at. The
+// dispatcher is held in another timer's delivery while the reply and the time-out both fall due.
+TEST_F(LinkEventsTest, AvailabilityIsHandledBeforeATimerDueInTheSamePass) {
+  const uint16_t timeout = link.AddTimer();
   onEvent = [&](const Event& e) {
-    if (e.msg == MsgTriggerAvail) link.SetTimerState(timer, 0, false);
+    if (e.msg == MsgTriggerAvail) link.SetTimerState(timeout, 0, false);
   };
   link.SetTimerState(timer, 1, true);
+  link.SetTimerState(timeout, 4, true);
+  std::this_thread::sleep_for(150ms);  // the UI thread is busy: the first timer's event waits
   pty.Send("reply\r\n");
-  std::this_thread::sleep_for(250ms);  // both are due before the UI thread looks
+  std::this_thread::sleep_for(250ms);  // the time-out falls due too
   RunFor(200ms);
-  EXPECT_EQ(Count(MsgTriggerAvail), 1);
-  EXPECT_EQ(Count(MsgTriggerTimer), 0);
+
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].msg, MsgTriggerTimer);
+  EXPECT_EQ(events[0].handle, timer);
+  EXPECT_EQ(events[1].msg, MsgTriggerAvail);
 }
 
 TEST_F(LinkEventsTest, DiscardInputDropsUnreadCharacters) {
