@@ -57,6 +57,7 @@ const QString kBusyForTool = "Please close other communication program first !";
 TVQR0::TVQR0(std::unique_ptr<ISerialLink> link, QWidget* parent)
     : QMainWindow(parent), link_(std::move(link)) {
   setObjectName("TVQR0");
+  setAccessibleDescription("TVQR0");
   setWindowTitle("VQR COMMUNICATION PROGRAM");
   setWindowIcon(QIcon(":/icons/monitor.png"));
   for (const char* name : {"protocol", "monitor", "recorder", "tester", "exit", "about"})
@@ -170,7 +171,8 @@ void TVQR0::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (settingsLoaded_) return;
   settingsLoaded_ = true;
-  FormShow();
+  // Queued, so that an error box about the file appears over the window already on screen.
+  QMetaObject::invokeMethod(this, &TVQR0::FormShow, Qt::QueuedConnection);
 }
 
 // An unreadable settings file is reported; the window opens all the same with the defaults.

@@ -25,6 +25,7 @@ TVQR4::TVQR4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setObjectName("TVQR4");
+  setAccessibleDescription("TVQR4");
   setWindowTitle("ABOUT");
   AboutPl = Placed(new QFrame(this), "AboutPl", 0, 0);
   AboutPl->resize(285, 150);

@@ -39,6 +39,7 @@ TVQR1::TVQR1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setObjectName("TVQR1");
+  setAccessibleDescription("TVQR1");
   setWindowTitle("COMPORT PROTOCOL");
   // Created first so that it heads the tab order.
   OKBt1 = Named(new QPushButton("OK", this), "OKBt1");

@@ -13,6 +13,7 @@ TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
       settings_(settings),
       link_(std::move(link)) {
   setObjectName("TVQR3");
+  setAccessibleDescription("TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");
 }
 

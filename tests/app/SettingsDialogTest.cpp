@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,7 @@ using Settings = testing::ShellFixture;
 TEST_F(Settings, MainWindowShowLoadsTheFileIntoTheGroupsOnce) {
   WriteFile(kSettingsFileName, "11232\r\n");
   app->TVQR0->show();
+  QCoreApplication::processEvents();
   const TVQR1& dialog = *app->TVQR1;
   EXPECT_EQ(dialog.ComPort->Item(dialog.ComPort->ItemIndex())->text(), "COM3");
   EXPECT_EQ(dialog.ComBaudRate->ItemIndex(), 3);
@@ -30,6 +32,7 @@ TEST_F(Settings, MainWindowShowLoadsTheFileIntoTheGroupsOnce) {
   app->TVQR1->ComPort->SetItemIndex(5);
   app->TVQR0->hide();
   app->TVQR0->show();
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialog.ComPort->ItemIndex(), 5);
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -37,6 +40,7 @@ TEST_F(Settings, MainWindowShowLoadsTheFileIntoTheGroupsOnce) {
 TEST_F(Settings, UnreadableFileShowsTheErrorBoxAndKeepsTheDefaults) {
   WriteFile(kSettingsFileName, "abc\r\n");
   app->TVQR0->show();
+  QCoreApplication::processEvents();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "Error");
   EXPECT_EQ(dialogs.shown[0].text, "'abc' is not a valid integer value");
