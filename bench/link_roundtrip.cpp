@@ -32,7 +32,7 @@ constexpr int kCom = 9;
 // The far end: answers every 17 characters with 19.
 class EchoPty {
  public:
-  EchoPty() {
+  explicit EchoPty(int comNumber) {
     char name[128] = {};
     if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) std::abort();
     termios raw{};
@@ -40,7 +40,7 @@ class EchoPty {
     cfmakeraw(&raw);
     tcsetattr(slave_, TCSANOW, &raw);
     device_ = name;
-    setenv(("VIDAVA_COM" + std::to_string(kCom)).c_str(), name, 1);
+    setenv(("VIDAVA_COM" + std::to_string(comNumber)).c_str(), name, 1);
     echo_ = std::thread([this] { Echo(); });
   }
   ~EchoPty() {
@@ -79,63 +79,73 @@ double MedianMicros(std::vector<double>& samples) {
   return samples.empty() ? 0.0 : samples[samples.size() / 2];
 }
 
-double g_floorMedian = 0;
-double g_linkMedian = 0;
+using Micros = std::chrono::duration<double, std::micro>;
 
-void Report(benchmark::State& state, std::vector<double>& samples, double& median) {
-  median = MedianMicros(samples);
-  state.counters["median_us"] = median;
-}
-
-void BM_BareEcho(benchmark::State& state) {
-  EchoPty pty;
-  fcntl(pty.slave(), F_SETFL, O_NONBLOCK);
-  std::vector<double> samples;
+// The floor: one exchange with bare poll/read/write on a raw, non-blocking descriptor.
+double BareExchange(int fd) {
   char buffer[64];
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    if (write(pty.slave(), kRequest.data(), kRequest.size()) < 0) std::abort();
-    for (size_t got = 0; got < kReply.size();) {
-      pollfd fd{pty.slave(), POLLIN, 0};
-      poll(&fd, 1, 1000);
-      const ssize_t n = read(pty.slave(), buffer, sizeof buffer);
-      if (n > 0) got += static_cast<size_t>(n);
-    }
-    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
-    samples.push_back(took.count());
-    state.SetIterationTime(took.count() / 1e6);
+  const auto start = Clock::now();
+  if (write(fd, kRequest.data(), kRequest.size()) < 0) std::abort();
+  for (size_t got = 0; got < kReply.size();) {
+    pollfd ready{fd, POLLIN, 0};
+    poll(&ready, 1, 1000);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) got += static_cast<size_t>(n);
   }
-  Report(state, samples, g_floorMedian);
+  return Micros(Clock::now() - start).count();
 }
 
+// The link's exchange: from WriteText until the UI thread's handler has read the whole reply.
+class LinkExchange {
+ public:
+  LinkExchange() {
+    link_.SetComNumber(kCom);
+    link_.SetOnTrigger([this](vidava::ISerialLink*, uint16_t msg, uint16_t, uint16_t data) {
+      if (msg != vidava::MsgTriggerAvail) return;
+      for (uint16_t i = 0; i < data; ++i) link_.ReadChar();
+      got_ += data;
+      if (got_ >= kReply.size()) loop_.quit();
+    });
+    link_.SetOpen(true);
+  }
+  double Run() {
+    const auto start = Clock::now();
+    got_ = 0;
+    link_.WriteText(kRequest);
+    loop_.exec();
+    return Micros(Clock::now() - start).count();
+  }
+
+ private:
+  vidava::TSerialLink link_;
+  QEventLoop loop_;
+  size_t got_ = 0;
+};
+
+// Floor and link exchanges alternate, so that both see the same load on the machine.
 void BM_LinkRoundTrip(benchmark::State& state) {
-  EchoPty pty;
-  vidava::TSerialLink link;
-  link.SetComNumber(kCom);
-  QEventLoop loop;
-  size_t got = 0;
-  link.SetOnTrigger([&](vidava::ISerialLink*, uint16_t msg, uint16_t, uint16_t data) {
-    if (msg != vidava::MsgTriggerAvail) return;
-    for (uint16_t i = 0; i < data; ++i) link.ReadChar();
-    got += data;
-    if (got >= kReply.size()) loop.quit();
-  });
-  link.SetOpen(true);
-  std::vector<double> samples;
+  EchoPty bare(kCom + 1);
+  EchoPty linked(kCom);
+  fcntl(bare.slave(), F_SETFL, O_NONBLOCK);
+  LinkExchange link;
+  std::vector<double> floor;
+  std::vector<double> through;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    got = 0;
-    link.WriteText(kRequest);
-    loop.exec();
-    const std::chrono::duration<double, std::micro> took = Clock::now() - start;
-    samples.push_back(took.count());
-    state.SetIterationTime(took.count() / 1e6);
+    floor.push_back(BareExchange(bare.slave()));
+    through.push_back(link.Run());
+    state.SetIterationTime(through.back() / 1e6);
   }
-  link.SetOpen(false);
-  Report(state, samples, g_linkMedian);
+  const double floorMedian = MedianMicros(floor);
+  const double linkMedian = MedianMicros(through);
+  state.counters["floor_median_us"] = floorMedian;
+  state.counters["link_median_us"] = linkMedian;
+  state.counters["over_floor_us"] = linkMedian - floorMedian;
+  std::printf(
+      "median per exchange: link %.1f us, floor %.1f us, link - floor %.1f us "
+      "(target <= 100 us)\n",
+      linkMedian, floorMedian, linkMedian - floorMedian);
 }
 
-BENCHMARK(BM_BareEcho)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinkRoundTrip)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -145,10 +155,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf(
-      "median per exchange: link %.1f us, floor %.1f us, link - floor %.1f us "
-      "(target <= 100 us), ratio %.2f\n",
-      g_linkMedian, g_floorMedian, g_linkMedian - g_floorMedian,
-      g_floorMedian > 0 ? g_linkMedian / g_floorMedian : 0.0);
   return 0;
 }

@@ -60,7 +60,14 @@ void PortSession::SetTimerState(uint16_t handle, uint32_t ticks, bool activate) 
 }
 
 void PortSession::WriteText(const std::string& text) {
-  if (!output_.Append(text)) {
+  const auto writeNow = [this](const char* data, size_t size) -> size_t {
+    try {
+      return device_->Write(data, size);
+    } catch (const SerialError&) {
+      return 0;  // left to the output thread, which drops what a vanished device cannot take
+    }
+  };
+  if (!output_.Append(text, writeNow)) {
     throw SerialError(SerialError::Kind::NoRoom, "No room in the output queue");
   }
 }
@@ -178,6 +185,7 @@ void PortSession::OutputLoop() {
   size_t sent = 0;
   while (!stopOutput_) {
     if (sent == length) {
+      if (length > 0) output_.Sent();
       length = output_.Take(chunk, sizeof chunk, std::chrono::milliseconds(kIdleWaitMs));
       sent = 0;
       continue;
