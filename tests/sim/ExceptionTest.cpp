@@ -18,6 +18,11 @@ struct Refusal {
   int code;
 };
 
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const Refusal& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class ExceptionReplies : public SimLine, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ExceptionReplies, CarryFunctionWithBit7AndCode) {
@@ -77,6 +82,11 @@ struct Ignored {
   const char* name;
   std::string frame;
 };
+
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const Ignored& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class IgnoredFrames : public SimLine, public ::testing::WithParamInterface<Ignored> {};
 

@@ -85,6 +85,11 @@ struct AlarmCase {
   bool on;
 };
 
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const AlarmCase& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class AlarmModes : public ::testing::TestWithParam<AlarmCase> {};
 
 // SV 100.0, upper limit 5.0 (deviation) or 105.0 (absolute), lower 3.0 or 97.0.

@@ -12,6 +12,11 @@ struct RoundTrip {
   bool unlockFirst;
 };
 
+// Failures name the row rather than dumping its bytes.
+void PrintTo(const RoundTrip& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class RegisterRoundTrip : public SimLine, public ::testing::WithParamInterface<RoundTrip> {};
 
 // The write is echoed exactly and the register then reads back the word written.
