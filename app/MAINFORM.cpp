@@ -13,6 +13,7 @@
 #include "app/DialogService.h"
 #include "app/ErrorBox.h"
 #include "app/Jpeg.h"
+#include "app/Naming.h"
 #include "app/Screen.h"
 #include "app/VQRHELP.h"
 #include "app/VQRSET.h"
@@ -29,13 +30,6 @@ constexpr int kDesignWidth = 780;
 
 int S(int design) {
   return Scaled(design, kDesignWidth);
-}
-
-template <typename W>
-W* Named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  widget->setAccessibleDescription(name);
-  return widget;
 }
 
 QAction* NamedAction(QAction* action, const QString& name) {
@@ -56,8 +50,7 @@ const QString kBusyForTool = "Please close other communication program first !";
 
 TVQR0::TVQR0(std::unique_ptr<ISerialLink> link, QWidget* parent)
     : QMainWindow(parent), link_(std::move(link)) {
-  setObjectName("TVQR0");
-  setAccessibleDescription("TVQR0");
+  Named(this, "TVQR0");
   setWindowTitle("VQR COMMUNICATION PROGRAM");
   setWindowIcon(QIcon(":/icons/monitor.png"));
   for (const char* name : {"protocol", "monitor", "recorder", "tester", "exit", "about"})

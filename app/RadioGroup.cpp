@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include "app/Naming.h"
 #include "app/SettingsCode.h"
 
 namespace vidava {
@@ -11,8 +12,7 @@ namespace vidava {
 RadioGroup::RadioGroup(const QString& name, const QString& caption, const QStringList& items,
                        int columns, int initialIndex, QWidget* parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
-  setObjectName(name);
-  setAccessibleDescription(name);
+  Named(this, name);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(8, 4, 8, 6);
   grid->setVerticalSpacing(2);

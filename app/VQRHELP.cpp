@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/Naming.h"
+
 namespace vidava {
 
 namespace {
 
 template <typename W>
 W* Placed(W* widget, const QString& name, int x, int y) {
-  widget->setObjectName(name);
-  widget->setAccessibleDescription(name);
-  widget->move(x, y);
+  Named(widget, name)->move(x, y);
   widget->adjustSize();
   return widget;
 }
@@ -24,8 +24,7 @@ W* Placed(W* widget, const QString& name, int x, int y) {
 TVQR4::TVQR4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
-  setObjectName("TVQR4");
-  setAccessibleDescription("TVQR4");
+  Named(this, "TVQR4");
   setWindowTitle("ABOUT");
   AboutPl = Placed(new QFrame(this), "AboutPl", 0, 0);
   AboutPl->resize(285, 150);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/ErrorBox.h"
+#include "app/Naming.h"
 #include "app/RadioGroup.h"
 #include "app/SettingsFile.h"
 #include "serial/PortMap.h"
@@ -14,13 +15,6 @@
 namespace vidava {
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const QString& name) {
-  widget->setObjectName(name);
-  widget->setAccessibleDescription(name);
-  return widget;
-}
 
 // "COM2: /dev/ttyUSB1", with the reason when the port cannot be used.
 QString PortToolTip(int comNumber) {
@@ -38,8 +32,7 @@ QString PortToolTip(int comNumber) {
 TVQR1::TVQR1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
-  setObjectName("TVQR1");
-  setAccessibleDescription("TVQR1");
+  Named(this, "TVQR1");
   setWindowTitle("COMPORT PROTOCOL");
   // Created first so that it heads the tab order.
   OKBt1 = Named(new QPushButton("OK", this), "OKBt1");
