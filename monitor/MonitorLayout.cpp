@@ -35,10 +35,12 @@ constexpr QRect DebugMessRect{0, 294, 800, 24};
 constexpr QRect DoCntRect{22, 3, 60, 18};
 constexpr QRect ErrCntRect{86, 3, 60, 18};
 constexpr QRect ErrClearBtRect{154, 4, 16, 16};
-constexpr QRect ErrMessRect{8, 8, 180, 22};
-constexpr QRect UpLoadLabelRect{8, 544, 90, 20};
-constexpr QRect UpLoadBarRect{100, 544, 300, 20};
-constexpr QRect ExitBt2Rect{712, 540, 80, 28};
+constexpr QRect ErrMessRect{22, 324, 220, 22};
+constexpr QRect UpLoadLabelRect{260, 326, 80, 20};
+constexpr QRect UpLoadBarRect{342, 326, 300, 20};
+// Everything stays in the top 360 design pixels: on a 16:9 screen the width-based scale leaves
+// no more height than that, and the parameter editor takes the room below.
+constexpr QRect ExitBt2Rect{698, 322, 80, 28};
 constexpr int DigitPixels = 32;
 
 QRect Scaled(const QRect& design, int dx = 0) {

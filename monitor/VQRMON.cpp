@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
 
 #include "app/LineSettings.h"
+#include "app/Screen.h"
 #include "app/ToolPort.h"
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
@@ -26,11 +28,14 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   setAccessibleDescription("TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
+  // Without a window manager to honour the maximised state the window still fills the screen.
+  setGeometry(screen()->availableGeometry());
   setWindowState(Qt::WindowMaximized);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
+  ScaleFont();
   CreateControls();
   ConnectHandlers();
   Layout();
@@ -40,6 +45,13 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
 TVQR2::~TVQR2() {
   // The link may outlive nothing of ours: stop its events reaching a half-destroyed window.
   link_->SetOnTrigger({});
+}
+
+// Captions grow with the layout, as the rest of the window does.
+void TVQR2::ScaleFont() {
+  QFont scaled = font();
+  if (scaled.pointSize() > 0) scaled.setPointSize(std::max(1, Scaled(scaled.pointSize())));
+  setFont(scaled);
 }
 
 void TVQR2::SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks) {

@@ -132,6 +132,7 @@ class TVQR2 : public QWidget {
   void ShowErrorMessage(const QString& text, const QColor& color);
 
   bool OpenPort();
+  void ScaleFont();
   void SetLampColors(int slot, int statusWord);
   void SetOutput(int slot, int value);
 
