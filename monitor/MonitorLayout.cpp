@@ -43,9 +43,9 @@ constexpr QRect UpLoadBarRect{342, 326, 300, 20};
 constexpr QRect ExitBt2Rect{698, 322, 80, 28};
 constexpr int DigitPixels = 32;
 
-QRect Scaled(const QRect& design, int dx = 0) {
-  return QRect(vidava::Scaled(design.x() + dx), vidava::Scaled(design.y()),
-               vidava::Scaled(design.width()), vidava::Scaled(design.height()));
+QRect ScaledRect(const QRect& design, int dx = 0) {
+  return QRect(Scaled(design.x() + dx), Scaled(design.y()), Scaled(design.width()),
+               Scaled(design.height()));
 }
 
 // A rectangle of the panel picture, in the pixels of the picture as it is shown.
@@ -63,7 +63,7 @@ W* Named(W* widget, const QString& name, const QString& accessibleName = {}) {
   return widget;
 }
 
-QString N(const char* base, int slot, const char* suffix = "") {
+QString SlotName(const char* base, int slot, const char* suffix = "") {
   return QString("%1%2%3").arg(base).arg(slot).arg(suffix);
 }
 
@@ -140,37 +140,44 @@ void TVQR2::CreateWindowControls() {
 }
 
 void TVQR2::CreateSlotControls(int slot) {
-  Image[slot] = Named(new PanelImage(LoadPicture(":/pictures/panel.jpg"), this), N("Image", slot),
-                      N("Controller of slot ", slot));
+  Image[slot] = Named(new PanelImage(LoadPicture(":/pictures/panel.jpg"), this),
+                      SlotName("Image", slot), SlotName("Controller of slot ", slot));
   Image[slot]->Tag = slot;
 
-  Panel[slot] = Named(new QLabel("Address", this), N("Panel", slot));
+  Panel[slot] = Named(new QLabel("Address", this), SlotName("Panel", slot));
   Panel[slot]->setAlignment(Qt::AlignCenter);
   Panel[slot]->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  ComAddr[slot] = Named(new QSpinBox(this), N("ComAddr", slot), N("Address of slot ", slot));
+  ComAddr[slot] =
+      Named(new QSpinBox(this), SlotName("ComAddr", slot), SlotName("Address of slot ", slot));
   ComAddr[slot]->setRange(0, 255);
   ComAddr[slot]->setValue(1);
   Panel[slot]->setBuddy(ComAddr[slot]);
 
-  RunBt[slot] = Named(new QPushButton("Connect", this), N("RunBt", slot), N("Connect slot ", slot));
-  StopBt[slot] = Named(new QPushButton("Cancel", this), N("StopBt", slot), N("Cancel slot ", slot));
+  RunBt[slot] = Named(new QPushButton("Connect", this), SlotName("RunBt", slot),
+                      SlotName("Connect slot ", slot));
+  StopBt[slot] = Named(new QPushButton("Cancel", this), SlotName("StopBt", slot),
+                       SlotName("Cancel slot ", slot));
 
-  ShapeBG[slot] = Named(new TShape(TShape::Kind::RoundSquare, this), N("ShapeBG", slot));
+  ShapeBG[slot] = Named(new TShape(TShape::Kind::RoundSquare, this), SlotName("ShapeBG", slot));
   ShapeBG[slot]->SetBrushColor(colors::Navy);
   ShapeBG[slot]->SetPenColor(colors::Navy);
-  RunLED[slot] = Named(Lamp(this), N("RunLED", slot), N("Communication of slot ", slot));
+  RunLED[slot] =
+      Named(Lamp(this), SlotName("RunLED", slot), SlotName("Communication of slot ", slot));
 
-  OutLB[slot] = Named(new QLabel("OUT", this), N("OutLB", slot));
+  OutLB[slot] = Named(new QLabel("OUT", this), SlotName("OutLB", slot));
   OutLB[slot]->setAlignment(Qt::AlignCenter);
   OutLB[slot]->setStyleSheet(
       QString("QLabel { color: white; background: %1; }").arg(colors::Navy.name()));
-  OutQty[slot] = Named(Gauge(this), N("OutQty", slot), N("Output level of slot ", slot));
+  OutQty[slot] =
+      Named(Gauge(this), SlotName("OutQty", slot), SlotName("Output level of slot ", slot));
 
-  DoCnt[slot] = Named(new QLabel("0", DebugMess), N("DoCnt", slot), N("Requests of slot ", slot));
-  ErrCnt[slot] = Named(new QLabel("0", DebugMess), N("ErrCnt", slot), N("Errors of slot ", slot));
-  ErrClearBt[slot] = Named(new TShape(TShape::Kind::Circle, DebugMess), N("ErrClearBt", slot),
-                           N("Clear counters of slot ", slot));
+  DoCnt[slot] = Named(new QLabel("0", DebugMess), SlotName("DoCnt", slot),
+                      SlotName("Requests of slot ", slot));
+  ErrCnt[slot] = Named(new QLabel("0", DebugMess), SlotName("ErrCnt", slot),
+                       SlotName("Errors of slot ", slot));
+  ErrClearBt[slot] = Named(new TShape(TShape::Kind::Circle, DebugMess),
+                           SlotName("ErrClearBt", slot), SlotName("Clear counters of slot ", slot));
   ErrClearBt[slot]->SetBrushColor(colors::Teal);
   ErrClearBt[slot]->setCursor(Qt::PointingHandCursor);
   CreateSlotOverlays(slot);
@@ -178,48 +185,50 @@ void TVQR2::CreateSlotControls(int slot) {
 
 void TVQR2::CreateSlotOverlays(int slot) {
   QWidget* face = Image[slot];
-  EditP[slot] = Named(DigitBox(face, colors::Red), N("Edit", slot, "P"), N("PV of slot ", slot));
-  EditS[slot] = Named(DigitBox(face, colors::Lime), N("Edit", slot, "S"), N("SV of slot ", slot));
-  AT[slot] = Named(Lamp(face), N("AT", slot), N("Auto-tuning of slot ", slot));
-  OUT[slot] = Named(Lamp(face), N("OUT", slot), N("Output of slot ", slot));
-  ALM1[slot] = Named(Lamp(face), N("ALM1", slot), N("Alarm 1 of slot ", slot));
-  ALM2[slot] = Named(Lamp(face), N("ALM2", slot), N("Alarm 2 of slot ", slot));
-  CDEG[slot] = Named(Lamp(face), N("CDEG", slot), N("Degrees C of slot ", slot));
-  FDEG[slot] = Named(Lamp(face), N("FDEG", slot), N("Degrees F of slot ", slot));
+  EditP[slot] = Named(DigitBox(face, colors::Red), SlotName("Edit", slot, "P"),
+                      SlotName("PV of slot ", slot));
+  EditS[slot] = Named(DigitBox(face, colors::Lime), SlotName("Edit", slot, "S"),
+                      SlotName("SV of slot ", slot));
+  AT[slot] = Named(Lamp(face), SlotName("AT", slot), SlotName("Auto-tuning of slot ", slot));
+  OUT[slot] = Named(Lamp(face), SlotName("OUT", slot), SlotName("Output of slot ", slot));
+  ALM1[slot] = Named(Lamp(face), SlotName("ALM1", slot), SlotName("Alarm 1 of slot ", slot));
+  ALM2[slot] = Named(Lamp(face), SlotName("ALM2", slot), SlotName("Alarm 2 of slot ", slot));
+  CDEG[slot] = Named(Lamp(face), SlotName("CDEG", slot), SlotName("Degrees C of slot ", slot));
+  FDEG[slot] = Named(Lamp(face), SlotName("FDEG", slot), SlotName("Degrees F of slot ", slot));
 }
 
 void TVQR2::Layout() {
   for (int slot = 1; slot <= SlotCount; ++slot) LayoutSlot(slot);
-  ErrMess->setGeometry(Scaled(ErrMessRect));
-  DebugMess->setGeometry(Scaled(DebugMessRect));
-  UpLoadLabel->setGeometry(Scaled(UpLoadLabelRect));
-  UpLoadBar->setGeometry(Scaled(UpLoadBarRect));
-  ExitBt2->setGeometry(Scaled(ExitBt2Rect));
+  ErrMess->setGeometry(ScaledRect(ErrMessRect));
+  DebugMess->setGeometry(ScaledRect(DebugMessRect));
+  UpLoadLabel->setGeometry(ScaledRect(UpLoadLabelRect));
+  UpLoadBar->setGeometry(ScaledRect(UpLoadBarRect));
+  ExitBt2->setGeometry(ScaledRect(ExitBt2Rect));
   PlaceRing(state_.SelectedSlot);
 }
 
 void TVQR2::PlaceRing(int slot) {
   const QRect image = Image[slot]->geometry();
-  const int offset = vidava::Scaled(RingOffset), overhang = vidava::Scaled(RingOverhang);
+  const int offset = Scaled(RingOffset), overhang = Scaled(RingOverhang);
   SelPanel->setGeometry(image.x() - offset, image.y() - overhang, image.width() + 2 * offset,
                         image.height() + 2 * overhang);
 }
 
 void TVQR2::LayoutSlot(int slot) {
   const int dx = SlotPitch * (slot - 1);
-  Image[slot]->setGeometry(Scaled(ImageRect, dx));
-  Panel[slot]->setGeometry(Scaled(PanelRect, dx));
-  ComAddr[slot]->setGeometry(Scaled(ComAddrRect, dx));
-  ShapeBG[slot]->setGeometry(Scaled(ShapeBGRect, dx));
-  const int inset = vidava::Scaled(RunLEDInset);
+  Image[slot]->setGeometry(ScaledRect(ImageRect, dx));
+  Panel[slot]->setGeometry(ScaledRect(PanelRect, dx));
+  ComAddr[slot]->setGeometry(ScaledRect(ComAddrRect, dx));
+  ShapeBG[slot]->setGeometry(ScaledRect(ShapeBGRect, dx));
+  const int inset = Scaled(RunLEDInset);
   RunLED[slot]->setGeometry(ShapeBG[slot]->geometry().adjusted(inset, inset, -inset, -inset));
-  RunBt[slot]->setGeometry(Scaled(RunBtRect, dx));
-  StopBt[slot]->setGeometry(Scaled(StopBtRect, dx));
-  OutLB[slot]->setGeometry(Scaled(OutLBRect, dx));
-  OutQty[slot]->setGeometry(Scaled(OutQtyRect, dx));
-  DoCnt[slot]->setGeometry(Scaled(DoCntRect, dx));
-  ErrCnt[slot]->setGeometry(Scaled(ErrCntRect, dx));
-  ErrClearBt[slot]->setGeometry(Scaled(ErrClearBtRect, dx));
+  RunBt[slot]->setGeometry(ScaledRect(RunBtRect, dx));
+  StopBt[slot]->setGeometry(ScaledRect(StopBtRect, dx));
+  OutLB[slot]->setGeometry(ScaledRect(OutLBRect, dx));
+  OutQty[slot]->setGeometry(ScaledRect(OutQtyRect, dx));
+  DoCnt[slot]->setGeometry(ScaledRect(DoCntRect, dx));
+  ErrCnt[slot]->setGeometry(ScaledRect(ErrCntRect, dx));
+  ErrClearBt[slot]->setGeometry(ScaledRect(ErrClearBtRect, dx));
   RunLED[slot]->raise();
   LayoutOverlays(slot);
 }
@@ -229,7 +238,7 @@ void TVQR2::LayoutOverlays(int slot) {
   EditP[slot]->setGeometry(OnPicture(panel::kPvBox, shown));
   EditS[slot]->setGeometry(OnPicture(panel::kSvBox, shown));
   // 32-pixel digits at design size, never taller than the box they sit in.
-  const int pixels = std::min(vidava::Scaled(DigitPixels), EditP[slot]->height());
+  const int pixels = std::min(Scaled(DigitPixels), EditP[slot]->height());
   for (QLineEdit* edit : {EditP[slot], EditS[slot]}) {
     QFont font = edit->font();
     font.setPixelSize(std::max(pixels, 1));
