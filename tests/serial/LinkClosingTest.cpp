@@ -1,4 +1,6 @@
 // Closing the link while it delivers events, and handlers that throw.
+#include <sys/resource.h>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <thread>
@@ -90,6 +92,27 @@ TEST_F(LinkClosingTest, AThrowingHandlerDoesNotHoldUpTheNextEvent) {
   ASSERT_EQ(CaughtErrors().size(), 1u);
   EXPECT_EQ(CaughtErrors()[0], "handler failed 1");
   EXPECT_EQ(received, "ab");
+}
+
+std::chrono::microseconds CpuTimeUsed() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// An adapter pulled out while the port is open: the link idles until the window closes it.
+TEST_F(LinkClosingTest, VanishedDeviceNeitherSpinsNorFailsTheWindowsCalls) {
+  pty.HangUp();
+  const auto cpuBefore = CpuTimeUsed();
+  RunFor(300ms);
+  EXPECT_LT(CpuTimeUsed() - cpuBefore, 60ms);  // idle costs about 5 ms; a spin, a core
+  EXPECT_NO_THROW(link.WriteText(":0103471A0002CB\r\n"));
+  EXPECT_NO_THROW(link.DiscardInput());
+  const auto before = steady_clock::now();
+  link.SetOpen(false);
+  EXPECT_FALSE(link.Open());
+  EXPECT_LT(steady_clock::now() - before, 500ms);
 }
 
 }  // namespace

@@ -51,8 +51,13 @@ PtyPair::PtyPair(int comNumber) : comNumber_(comNumber) {
 
 PtyPair::~PtyPair() {
   unsetenv(("VIDAVA_COM" + std::to_string(comNumber_)).c_str());
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
+}
+
+void PtyPair::HangUp() {
+  close(master_);
+  master_ = -1;
 }
 
 void PtyPair::Send(const std::string& text) const {

@@ -30,6 +30,7 @@ class PtyPair {
   void Send(const std::string& text) const;  // from the far end to the port
   // Everything the far end receives within timeout (returns early once expected arrived).
   std::string Receive(std::chrono::milliseconds timeout, size_t expected = SIZE_MAX) const;
+  void HangUp();  // the far end goes away, as an unplugged adapter does
 
  private:
   int comNumber_;
