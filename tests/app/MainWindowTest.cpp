@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "app/RadioGroup.h"
 #include "app/Screen.h"
@@ -223,6 +225,25 @@ TEST_F(Shell, AboutIsShownAndItsOkHidesIt) {
   ASSERT_TRUE(app->TVQR4->isVisible());
   app->TVQR4->Button1->click();
   EXPECT_FALSE(app->TVQR4->isVisible());
+}
+
+TEST_F(Shell, ExitAndTheMainWindowsCloseBoxEndTheEventLoop) {
+  for (const auto& end : std::vector<std::function<void()>>{
+           [this] { app->TVQR0->EXIT1->trigger(); }, [this] { app->TVQR0->close(); }}) {
+    app->TVQR0->show();
+    app->TVQR3->show();  // another window open does not keep the program running
+    QTimer::singleShot(0, end);
+    bool stuck = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      stuck = true;
+      QApplication::exit(1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stuck);
+  }
 }
 
 TEST(ErrorBox, AnExceptionLeavingAHandlerIsShownAndTheLoopCarriesOn) {
