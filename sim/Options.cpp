@@ -196,6 +196,17 @@ std::string HelpText() {
                       std::string(f.help) + " (N=" + std::to_string(f.defaultValue) + ")");
     }
   }
+  const auto seconds = [](double s) { return std::to_string(static_cast<int>(s)) + " s"; };
+  text +=
+      "\nThe process: PV moves toward SV while RUN (PID, ON-OFF or MANUAL; heating or\n"
+      "cooling) and drifts to " +
+      std::to_string(static_cast<int>(ThermalModel::Ambient) / 10) +
+      " degrees on STOP. All eleven alarm modes are modelled.\n"
+      "Auto-tuning ends by itself after " +
+      seconds(Station::AutoTuneSeconds) +
+      ".\nThe unlock (7E3D to 471B) lasts until a write outside the unlocked registers\n"
+      "or " +
+      seconds(Station::UnlockSeconds) + " without access to them.\n";
   text += "\nExample: vidava-sim --station 1 --station 2:fw=0x119:type=1:write=0:slow=300\n";
   return text;
 }

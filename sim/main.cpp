@@ -26,11 +26,14 @@ void DescribeBus(const SimOptions& options) {
 }
 
 int Serve(const SimOptions& options) {
-  // Blocked before any thread starts, so only sigwait below sees them.
+  // Blocked before any thread starts, so only sigwait below sees them. A shell starts
+  // background jobs with SIGINT ignored, and an ignored signal never reaches sigwait.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
+  for (int s : {SIGINT, SIGTERM}) {
+    std::signal(s, SIG_DFL);
+    sigaddset(&stopSignals, s);
+  }
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   Bus bus;
