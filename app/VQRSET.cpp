@@ -34,6 +34,12 @@ TVQR1::TVQR1(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   Named(this, "TVQR1");
   setWindowTitle("COMPORT PROTOCOL");
+  CreateControls();
+  ArrangeControls();
+  connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
+}
+
+void TVQR1::CreateControls() {
   // Created first so that it heads the tab order.
   OKBt1 = Named(new QPushButton("OK", this), "OKBt1");
   ComSetLB = Named(new QLabel("COM PORT SETTING", this), "ComSetLB");
@@ -43,14 +49,18 @@ TVQR1::TVQR1(QWidget* parent)
   ComPort =
       new RadioGroup("ComPort", "ComPort",
                      {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}, 4, 0, this);
+  ComPort->setAccessibleName("Serial port");
   ComBaudRate =
       new RadioGroup("ComBaudRate", "Baud Rate",
                      {"2400bps", "4800bps", "9600bps", "19200bps", "38400bps"}, 3, 2, this);
   ComParity = new RadioGroup("ComParity", "Parity Bit", {"None", "Even", "Odd"}, 3, 1, this);
   ComBitLen = new RadioGroup("ComBitLen", "Bit Length", {"7 bits", "8 bits"}, 2, 0, this);
   ComStopBit = new RadioGroup("ComStopBit", "Stop Bit", {"1 bit", "2 bits"}, 2, 0, this);
-  ComPort->setAccessibleName("Serial port");
+}
 
+// Groups stacked, the two two-item groups side by side, OK centred below; never smaller than
+// the design size.
+void TVQR1::ArrangeControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ComSetLB);
   layout->addWidget(ComPort);
@@ -66,8 +76,6 @@ TVQR1::TVQR1(QWidget* parent)
   buttons->addStretch();
   layout->addLayout(buttons);
   setFixedSize(sizeHint().expandedTo(QSize(324, 286)));
-
-  connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
 }
 
 LineChoice TVQR1::Choice() const {

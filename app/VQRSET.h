@@ -34,6 +34,8 @@ class TVQR1 : public QDialog, public ILineSettings {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void CreateControls();
+  void ArrangeControls();
   void FormShow();
   void OKBt1Click();
   void SetChoice(const LineChoice& choice);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -223,6 +224,12 @@ TEST_F(Shell, RecorderWithoutItsPortWarnsAndStaysOpen) {
 TEST_F(Shell, AboutIsShownAndItsOkHidesIt) {
   app->TVQR0->ABOUT1->trigger();
   ASSERT_TRUE(app->TVQR4->isVisible());
+  // Sized to its contents: no text is cut off whatever the font's width.
+  const TVQR4& about = *app->TVQR4;
+  for (const QLabel* label : about.AboutPl->findChildren<QLabel*>())
+    EXPECT_TRUE(about.AboutPl->rect().contains(label->geometry()))
+        << label->objectName().toStdString();
+  EXPECT_TRUE(about.rect().contains(about.Button1->geometry()));
   app->TVQR4->Button1->click();
   EXPECT_FALSE(app->TVQR4->isVisible());
 }
