@@ -158,14 +158,14 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::vector<StationSpec> DemoStations() {
   return {
-      // Heating up from room temperature, shown with one decimal.
+      // Heating up from room temperature; K-Type2 shows one decimal.
       DemoStation(1, 0x120, 240, {{reg::SV, 1500}, {reg::InputType, 1}}),
-      // An older controller on ON-OFF control, holding its set value.
+      // An older controller (J-Type1) on ON-OFF control, holding its set value.
       DemoStation(2, 0x119, 780,
                   {{reg::SV, 800}, {reg::InputType, 2}, {reg::ControlMethod, 1}, {reg::Hyst, 10}}),
-      // A chiller pulling down to 5.0 degrees.
+      // A chiller (Pt100-2) pulling down to 5.0 degrees.
       DemoStation(3, 0x121, 250, {{reg::SV, 50}, {reg::InputType, 14}, {reg::HeatCool, 1}}),
-      // Heading past its absolute high alarm at 210 degrees.
+      // Heading past its alarm 1 in mode 6, absolute up, at 210 degrees.
       DemoStation(4, 0x120, 1900,
                   {{reg::SV, 2120}, {reg::Alarm1Mode, 6}, {reg::AL1H, 2100}, {reg::AL1L, 0}}),
   };

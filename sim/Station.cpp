@@ -1,5 +1,6 @@
 #include "sim/Station.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "protocol/Frame.h"
@@ -44,6 +45,9 @@ size_t CodeCount(int r) {
       return 0;
   }
 }
+
+// Output type code of the analogue current output ("Current").
+constexpr int CurrentOutput = 2;
 
 bool IsServiceCommand(int r) {
   return r == reg::Firmware || r == reg::LoadDefaults || r == reg::ClearCalibration;
@@ -200,7 +204,7 @@ void Station::Step(double seconds) {
 // period. A current output is on whenever it is above zero.
 bool Station::OutputLampOn() const {
   const double out = process_.Output();
-  if (block_.Get(reg::OutputType) == 2) return out > 0;
+  if (block_.Get(reg::OutputType) == CurrentOutput) return out > 0;
   const double period = std::max<int>(block_.Get(reg::CtrlPeriod), 1);
   return std::fmod(clock_, period) < out / 100 * period;
 }
