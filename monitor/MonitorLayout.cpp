@@ -1,5 +1,6 @@
 // Building and placing the Monitor's controls. Everything is drawn for an 800-pixel screen and
 // scaled by ScreenWidth / 800.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -42,6 +43,7 @@ constexpr QRect UpLoadBarRect{342, 326, 300, 20};
 // no more height than that, and the parameter editor takes the room below.
 constexpr QRect ExitBt2Rect{698, 322, 80, 28};
 constexpr int DigitPixels = 32;
+constexpr int DigitBoxSlack = 6;  // the line edit's own text margins and cursor room
 
 QRect ScaledRect(const QRect& design, int dx = 0) {
   return QRect(Scaled(design.x() + dx), Scaled(design.y()), Scaled(design.width()),
@@ -81,6 +83,21 @@ QLineEdit* DigitBox(QWidget* parent, const QColor& color) {
   font.setBold(true);
   edit->setFont(font);
   return edit;
+}
+
+// 32-pixel digits at design size, made smaller where the widest value would not fit its box
+// (a clipped leading digit would show a wrong value).
+int DigitPixelSize(QFont font, const QSize& box) {
+  static const QStringList widest{"2345.6", "-999.9", " - 99.9", " -   0.1"};
+  int pixels = std::max(1, std::min(Scaled(DigitPixels), box.height()));
+  for (; pixels > 1; --pixels) {
+    font.setPixelSize(pixels);
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QString& text : widest) width = std::max(width, metrics.horizontalAdvance(text));
+    if (width + DigitBoxSlack <= box.width()) break;
+  }
+  return pixels;
 }
 
 TShape* Lamp(QWidget* parent) {
@@ -237,11 +254,10 @@ void TVQR2::LayoutOverlays(int slot) {
   const QSize shown = Image[slot]->size();
   EditP[slot]->setGeometry(OnPicture(panel::kPvBox, shown));
   EditS[slot]->setGeometry(OnPicture(panel::kSvBox, shown));
-  // 32-pixel digits at design size, never taller than the box they sit in.
-  const int pixels = std::min(Scaled(DigitPixels), EditP[slot]->height());
+  const int pixels = DigitPixelSize(EditP[slot]->font(), EditP[slot]->size());
   for (QLineEdit* edit : {EditP[slot], EditS[slot]}) {
     QFont font = edit->font();
-    font.setPixelSize(std::max(pixels, 1));
+    font.setPixelSize(pixels);
     edit->setFont(font);
   }
   AT[slot]->setGeometry(OnPicture(panel::kAtLamp, shown));

@@ -1,0 +1,44 @@
+// The window at the screen widths it is used on: digits that fit their boxes and controls
+// that stay on a 16:9 screen.
+#include <QFontMetrics>
+
+#include "app/Screen.h"
+#include "tests/monitor/MonitorFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+class LayoutTest : public ::testing::TestWithParam<int> {
+ protected:
+  LayoutTest() : saved_(ScreenWidth) { ScreenWidth = GetParam(); }
+  ~LayoutTest() override { ScreenWidth = saved_; }
+
+  ScriptedDialogs dialogs;
+  FixedLineSettings settings;
+  TVQR2 window{settings, std::make_unique<ScriptedLink>()};
+
+ private:
+  int saved_;
+};
+
+TEST_P(LayoutTest, WidestValuesFitTheirDigitBoxes) {
+  for (int slot = 1; slot <= SlotCount; ++slot) {
+    for (QLineEdit* box : {window.EditP[slot], window.EditS[slot]}) {
+      const QFontMetrics metrics(box->font());
+      for (const char* text : {"2345.6", "-999.9", " - 99.9"})
+        EXPECT_LT(metrics.horizontalAdvance(text), box->width()) << text;
+    }
+  }
+}
+
+TEST_P(LayoutTest, EveryControlStaysOnA16By9Screen) {
+  const int height = ScreenWidth * 9 / 16;
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_LE(child->geometry().bottom(), height) << child->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, LayoutTest, ::testing::Values(800, 1024, 1280, 1920),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+}  // namespace
+}  // namespace vidava::testing
