@@ -1,7 +1,13 @@
 // Exchanges per second of the Monitor's polling engine against the simulated bus on a
 // pseudo-terminal: unpaced (the software ceiling) and paced as real 9600 and 38400 baud lines,
-// each compared with the wire-time limit of the characters actually exchanged (10 bits each).
+// each compared with the wire-time limit of the characters actually exchanged (10 bits each),
+// and beside a bare client on the same paced line, which shows what the machine allows.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QSpinBox>
@@ -11,6 +17,8 @@
 
 #include "app/LineSettings.h"
 #include "monitor/VQRMON.h"
+#include "protocol/Frame.h"
+#include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
@@ -116,6 +124,52 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
   window.close();
 }
 
+// The same steady poll cycle (PV/SV, auto-tuning, status) with bare write/poll/read on the
+// device: what this machine and the paced simulator allow without the link or the window.
+void RunBare(benchmark::State& state, int baud) {
+  vidava::sim::Bus bus;
+  vidava::sim::Populate(bus, {vidava::sim::StationSpec{{1, 0x120, 250, {}}, {}}});
+  vidava::sim::LineServer server(bus, {baud, false});
+  server.Start();
+  const int fd = open(server.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) std::abort();
+  termios raw{};
+  tcgetattr(fd, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSANOW, &raw);
+  const std::string cycle[] = {vidava::ReadRequest(1, vidava::reg::PV, 2),
+                               vidava::ReadRequest(1, vidava::reg::AutoTuning, 1),
+                               vidava::ReadRequest(1, vidava::reg::StatusLamps, 3)};
+  size_t chars = 0, next = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const auto begin = Clock::now();
+    const std::string& request = cycle[next++ % 3];
+    if (write(fd, request.data(), request.size()) < 0) std::abort();
+    chars += request.size();
+    for (char c = 0; c != '\n';) {
+      pollfd p{fd, POLLIN, 0};
+      poll(&p, 1, 1000);
+      while (c != '\n' && read(fd, &c, 1) == 1) ++chars;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double wireSeconds = double(chars) * 10 / baud;
+  state.counters["exchanges_per_s"] = state.iterations() / elapsed;
+  state.counters["of_wire_limit"] = wireSeconds / elapsed;
+  std::printf("bare %d: %.1f exchanges/s, %.1f%% of the wire limit\n", baud,
+              state.iterations() / elapsed, 100 * wireSeconds / elapsed);
+  close(fd);
+}
+
+void BM_BarePaced9600(benchmark::State& state) {
+  RunBare(state, 9600);
+}
+void BM_BarePaced38400(benchmark::State& state) {
+  RunBare(state, 38400);
+}
+
 void BM_MonitorUnpaced(benchmark::State& state) {
   RunEngine(state, 0);
 }
@@ -126,6 +180,8 @@ void BM_MonitorPaced38400(benchmark::State& state) {
   RunEngine(state, 38400);
 }
 
+BENCHMARK(BM_BarePaced9600)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePaced38400)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonitorUnpaced)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MonitorPaced9600)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonitorPaced38400)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
