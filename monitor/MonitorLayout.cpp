@@ -122,7 +122,8 @@ QProgressBar* Gauge(QWidget* parent) {
 
 void TVQR2::CreateControls() {
   CreateWindowControls();
-  for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot);
+  const QImage face = LoadPicture(":/pictures/panel.jpg");  // the same picture in every slot
+  for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot, face);
   SelPanel->raise();
 }
 
@@ -156,9 +157,9 @@ void TVQR2::CreateWindowControls() {
   Timer1->setInterval(1000);
 }
 
-void TVQR2::CreateSlotControls(int slot) {
-  Image[slot] = Named(new PanelImage(LoadPicture(":/pictures/panel.jpg"), this),
-                      SlotName("Image", slot), SlotName("Controller of slot ", slot));
+void TVQR2::CreateSlotControls(int slot, const QImage& face) {
+  Image[slot] = Named(new PanelImage(face, this), SlotName("Image", slot),
+                      SlotName("Controller of slot ", slot));
   Image[slot]->Tag = slot;
 
   Panel[slot] = Named(new QLabel("Address", this), SlotName("Panel", slot));

@@ -8,6 +8,7 @@
 #include "monitor/EditorHooks.h"
 #include "monitor/MonitorState.h"
 
+class QImage;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -100,7 +101,7 @@ class TVQR2 : public QWidget {
  private:
   // Window construction (MonitorLayout.cpp).
   void CreateControls();
-  void CreateSlotControls(int slot);
+  void CreateSlotControls(int slot, const QImage& face);
   void CreateSlotOverlays(int slot);
   void CreateWindowControls();
   void ConnectHandlers();
