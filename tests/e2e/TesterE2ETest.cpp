@@ -1,4 +1,5 @@
-// The tester on the real serial link, talking to the simulated bus.
+// The tester on the real serial link, talking to the simulated bus: reads, bursts, writes,
+// time-outs and a second opening while a request is out.
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -31,32 +32,72 @@ class TesterOnSimulator : public SimFixture {
     SimFixture::TearDown();
   }
 
+  void Send(const QString& address, int command, const QString& reg, const QString& data) {
+    panel_.SCOMAddr->setText(address);
+    panel_.SCmdBox->setCurrentIndex(command);
+    panel_.SFunc->setText(reg);
+    panel_.SDataLen->setText(data);
+    panel_.SendBtClick();
+  }
+
+  bool Waiting() const { return panel_.State().TesterWaiting; }
+  std::string Shown() const { return panel_.RcvEdit->text().toStdString(); }
+
   testing::ScriptedDialogs dialogs_;
   TSerialLink link_;
   TesterPanel panel_{link_};
 };
 
-TEST_F(TesterOnSimulator, ReadsPvAndSvOfStationOne) {
-  panel_.SCOMAddr->setText("1");
-  panel_.SCmdBox->setCurrentIndex(0);
-  panel_.SFunc->setText("4700");
-  panel_.SDataLen->setText("2");
-  ASSERT_EQ(panel_.SendEdit->text(), ":010347000002B3");
-  panel_.SendBtClick();
+TEST_F(TesterOnSimulator, ReplyInBurstsIsShownGrowing) {
+  Bus().SetFault(1, sim::Fault::Burst, 400);
+  const std::string line = Bus().With(1, [](sim::Station& s) {
+    return sim::ReadReply(1, {s.Peek(reg::PV), s.Peek(reg::SV)});
+  });
+  Send("1", 0, "4700", "2");
 
-  ASSERT_TRUE(SpinUntil([&] { return !panel_.State().TesterWaiting; })) << Device();
+  ASSERT_TRUE(SpinUntil([&] { return !Shown().empty(); })) << Device();
+  EXPECT_TRUE(Waiting());
+  EXPECT_LT(Shown().size(), line.size() - 2);
+  EXPECT_EQ(line.compare(0, Shown().size(), Shown()), 0) << Shown();
+
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown() + "\r\n", line);
+}
+
+TEST_F(TesterOnSimulator, WriteIsEchoedAndTakesEffect) {
+  Send("1", 1, "4701", "3E8");
+  ASSERT_EQ(panel_.SendEdit->text(), ":0106470103E8C6");
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); })) << Device();
+  EXPECT_EQ(Shown(), ":0106470103E8C6");
+  EXPECT_EQ(Bus().With(1, [](sim::Station& s) { return s.Peek(reg::SV); }), 1000);
+}
+
+// TESTER chosen again while a request is out: the request still ends in its time-out.
+TEST_F(TesterOnSimulator, ReopeningKeepsTheTimeOutOfARequestInFlight) {
+  Bus().SetFault(1, sim::Fault::Silent);
+  Send("1", 0, "4700", "2");
+  panel_.OpenTester(LineChoice{});
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown(), "Received Data Time Out");
+}
+
+TEST_F(TesterOnSimulator, ReadsPvAndSvOfStationOne) {
+  Send("1", 0, "4700", "2");
+  ASSERT_EQ(panel_.SendEdit->text(), ":010347000002B3");
+
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); })) << Device();
   const std::string expected = Bus().With(1, [](sim::Station& s) {
     return sim::ReadReply(1, {s.Peek(reg::PV), s.Peek(reg::SV)});
   });
-  EXPECT_EQ(panel_.RcvEdit->text().toStdString() + "\r\n", expected);
+  EXPECT_EQ(Shown() + "\r\n", expected);
 }
 
 TEST_F(TesterOnSimulator, SilentStationShowsTheTimeOut) {
   Bus().SetFault(1, sim::Fault::Silent);
   panel_.SendEdit->setText(QString::fromStdString(ReadRequest(1, reg::PV, 2)).trimmed());
   panel_.SendBtClick();
-  ASSERT_TRUE(SpinUntil([&] { return !panel_.State().TesterWaiting; }));
-  EXPECT_EQ(panel_.RcvEdit->text(), "Received Data Time Out");
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown(), "Received Data Time Out");
 }
 
 }  // namespace
