@@ -14,6 +14,8 @@ struct LineFormat {
   TParity parity = TParity::pEven;
   uint16_t dataBits = 7;
   uint16_t stopBits = 1;
+
+  bool operator==(const LineFormat&) const = default;
 };
 
 // The operating system's serial port, narrowed to what the link needs. One implementation per

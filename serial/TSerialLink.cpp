@@ -24,34 +24,23 @@ void TSerialLink::SetComNumber(uint16_t value) {
 }
 
 void TSerialLink::SetBaud(int value) {
-  LineFormat format = format_;
-  format.baud = value;
-  ApplyLineFormat(format);
+  SetFormatField(&LineFormat::baud, value);
 }
 
 void TSerialLink::SetParity(TParity value) {
-  LineFormat format = format_;
-  format.parity = value;
-  ApplyLineFormat(format);
+  SetFormatField(&LineFormat::parity, value);
 }
 
 void TSerialLink::SetDataBits(uint16_t value) {
-  LineFormat format = format_;
-  format.dataBits = value;
-  ApplyLineFormat(format);
+  SetFormatField(&LineFormat::dataBits, value);
 }
 
 void TSerialLink::SetStopBits(uint16_t value) {
-  LineFormat format = format_;
-  format.stopBits = value;
-  ApplyLineFormat(format);
+  SetFormatField(&LineFormat::stopBits, value);
 }
 
 void TSerialLink::ApplyLineFormat(const LineFormat& format) {
-  if (format.baud == format_.baud && format.parity == format_.parity &&
-      format.dataBits == format_.dataBits && format.stopBits == format_.stopBits) {
-    return;
-  }
+  if (format == format_) return;
   format_ = format;
   if (session_ && !closing_) session_->Configure(format_);
 }

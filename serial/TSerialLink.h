@@ -56,6 +56,12 @@ class TSerialLink : public ISerialLink {
   void BeginClose();
   void Release();
   void ApplyLineFormat(const LineFormat& format);
+  template <typename T>
+  void SetFormatField(T LineFormat::*field, T value) {
+    LineFormat format = format_;
+    format.*field = value;
+    ApplyLineFormat(format);
+  }
   // The open port for an operation: opened on demand with AutoOpen; nullptr while closing.
   PortSession* ActiveSession();
 
