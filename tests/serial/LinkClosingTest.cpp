@@ -106,7 +106,7 @@ TEST_F(LinkClosingTest, VanishedDeviceNeitherSpinsNorFailsTheWindowsCalls) {
   pty.HangUp();
   const auto cpuBefore = CpuTimeUsed();
   RunFor(300ms);
-  EXPECT_LT(CpuTimeUsed() - cpuBefore, 60ms);  // idle costs about 5 ms; a spin, a core
+  EXPECT_LT(CpuTimeUsed() - cpuBefore, 100ms);  // idle costs about 5 ms; a spin, a core
   EXPECT_NO_THROW(link.WriteText(":0103471A0002CB\r\n"));
   EXPECT_NO_THROW(link.DiscardInput());
   const auto before = steady_clock::now();

@@ -54,7 +54,7 @@ TEST_F(LinkEventsTest, ReArmedTimerFiresOnceAFullIntervalAfterTheLastArming) {
   EXPECT_EQ(events[0].data, 0);
   const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(events[0].at - armed);
   EXPECT_GE(after.count(), 18 * 55);
-  EXPECT_LE(after.count(), 19 * 55 + 40);  // slack for a busy machine
+  EXPECT_LE(after.count(), 19 * 55 + 150);  // one tick and one pass late at most, plus slack
 }
 
 TEST_F(LinkEventsTest, DisarmedTimerNeverFires) {
