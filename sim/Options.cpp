@@ -70,20 +70,20 @@ int ParseTenths(std::string_view text, const std::string& what) {
   return whole * 10 + (negative ? -tenths : tenths);
 }
 
-void ApplyField(StationSpec& spec, std::string_view name, std::string_view value) {
+void ApplyField(StationSetup& setup, std::string_view name, std::string_view value) {
   const std::string key(name);
   if (key == "fw") {
-    spec.config.firmware = ParseInt(value, key);
+    setup.config.firmware = ParseInt(value, key);
     return;
   }
   if (key == "pv") {
-    spec.config.startPV = ParseTenths(value, key);
+    setup.config.startPV = ParseTenths(value, key);
     return;
   }
   for (const Key& k : Keys) {
     if (key == k.name) {
       const int word = k.kind == Kind::Tenths ? ParseTenths(value, key) : ParseInt(value, key);
-      spec.config.settings.emplace_back(k.reg, word);
+      setup.config.settings.emplace_back(k.reg, word);
       return;
     }
   }
@@ -91,11 +91,11 @@ void ApplyField(StationSpec& spec, std::string_view name, std::string_view value
   if (!fault) Bad("unknown station setting or fault '" + key + "'");
   const int defaultValue = Info(*fault).defaultValue;
   if (defaultValue == 0 && !value.empty()) Bad("fault '" + key + "' takes no value");
-  spec.faults.emplace_back(*fault, value.empty() ? defaultValue : ParseInt(value, key));
+  setup.faults.emplace_back(*fault, value.empty() ? defaultValue : ParseInt(value, key));
 }
 
-StationSpec DemoStation(int address, int firmware, int pv,
-                        std::vector<std::pair<int, int>> settings) {
+StationSetup DemoStation(int address, int firmware, int pv,
+                         std::vector<std::pair<int, int>> settings) {
   return {{address, firmware, pv, std::move(settings)}, {}};
 }
 
@@ -107,11 +107,11 @@ std::string HelpRow(const std::string& left, const std::string& help) {
 
 }  // namespace
 
-StationSpec ParseStation(std::string_view text) {
-  StationSpec spec;
+StationSetup ParseStation(std::string_view text) {
+  StationSetup setup;
   const size_t first = text.find(':');
-  spec.config.address = ParseInt(text.substr(0, first), "the station address");
-  if (spec.config.address < 1 || spec.config.address > 255) {
+  setup.config.address = ParseInt(text.substr(0, first), "the station address");
+  if (setup.config.address < 1 || setup.config.address > 255) {
     Bad("station address must be 1..255 (0 is the broadcast address)");
   }
   size_t at = first;
@@ -120,11 +120,11 @@ StationSpec ParseStation(std::string_view text) {
     const std::string_view field = text.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     const size_t eq = field.find('=');
-    ApplyField(spec, field.substr(0, eq),
+    ApplyField(setup, field.substr(0, eq),
                eq == std::string_view::npos ? std::string_view() : field.substr(eq + 1));
     at = next;
   }
-  return spec;
+  return setup;
 }
 
 SimOptions ParseOptions(const std::vector<std::string>& args) {
@@ -156,7 +156,7 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-std::vector<StationSpec> DemoStations() {
+std::vector<StationSetup> DemoStations() {
   return {
       // Heating up from room temperature; K-Type2 shows one decimal.
       DemoStation(1, 0x120, 240, {{reg::SV, 1500}, {reg::InputType, 1}}),
@@ -173,10 +173,10 @@ std::vector<StationSpec> DemoStations() {
 
 std::string HelpText() {
   std::string text =
-      "Usage: vidava-sim [--station SPEC]... [--baud N] [--link PATH]\n"
+      "Usage: vidava-sim [--station DESC]... [--baud N] [--link PATH]\n"
       "Simulates a bus of VQR controllers on a pseudo-terminal and prints the device to open\n"
       "(set VIDAVA_COM1 to it). Stops on Ctrl-C.\n\n"
-      "  --station SPEC  add a station: ADDR[:key=value|:fault[=N]]...\n"
+      "  --station DESC  add a station: ADDR[:key=value|:fault[=N]]...\n"
       "                  without any, four demo stations 1..4 are simulated\n"
       "  --baud N        pace characters as on an N baud line (0: unpaced; default 9600)\n"
       "  --link PATH     also place a symbolic link to the device at PATH\n"
@@ -211,8 +211,8 @@ std::string HelpText() {
   return text;
 }
 
-void Populate(Bus& bus, const std::vector<StationSpec>& stations) {
-  for (const StationSpec& s : stations) {
+void Populate(Bus& bus, const std::vector<StationSetup>& stations) {
+  for (const StationSetup& s : stations) {
     bus.Add(s.config);
     for (const auto& [fault, value] : s.faults) bus.SetFault(s.config.address, fault, value);
   }

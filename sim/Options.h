@@ -10,13 +10,13 @@
 // The simulator's command line: stations, their faults, the line's pacing and the link.
 namespace vidava::sim {
 
-struct StationSpec {
+struct StationSetup {
   StationConfig config;
   std::vector<std::pair<Fault, int>> faults;
 };
 
 struct SimOptions {
-  std::vector<StationSpec> stations;  // the demo bus when none is given
+  std::vector<StationSetup> stations;  // the demo bus when none is given
   int baud = 9600;
   std::string link;
   bool help = false;
@@ -25,11 +25,11 @@ struct SimOptions {
 // Throws std::invalid_argument with a message for the user.
 SimOptions ParseOptions(const std::vector<std::string>& args);
 // ADDR[:key=value|:fault[=N]]...
-StationSpec ParseStation(std::string_view spec);
+StationSetup ParseStation(std::string_view setup);
 // Four controllers that show most of what the program does.
-std::vector<StationSpec> DemoStations();
+std::vector<StationSetup> DemoStations();
 std::string HelpText();
 // Puts the stations on the bus with their faults.
-void Populate(Bus& bus, const std::vector<StationSpec>& stations);
+void Populate(Bus& bus, const std::vector<StationSetup>& stations);
 
 }  // namespace vidava::sim

@@ -14,7 +14,7 @@ namespace {
 using namespace vidava::sim;
 
 void DescribeBus(const SimOptions& options) {
-  for (const StationSpec& s : options.stations) {
+  for (const StationSetup& s : options.stations) {
     std::cerr << "station " << s.config.address << ": firmware 0x" << std::hex << s.config.firmware
               << std::dec;
     for (const auto& [fault, value] : s.faults) std::cerr << ", " << Info(fault).name;

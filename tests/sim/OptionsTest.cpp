@@ -8,15 +8,15 @@
 namespace vidava::sim {
 namespace {
 
-int Setting(const StationSpec& s, int reg) {
+int Setting(const StationSetup& s, int reg) {
   for (const auto& [r, value] : s.config.settings) {
     if (r == reg) return value;
   }
   return -1;
 }
 
-TEST(StationSpec, TakesSettingsFaultsAndDegrees) {
-  const StationSpec s = ParseStation("2:fw=0x119:type=1:write=0:sv=-12.5:pv=30:slow=300:silent");
+TEST(StationSetup, TakesSettingsFaultsAndDegrees) {
+  const StationSetup s = ParseStation("2:fw=0x119:type=1:write=0:sv=-12.5:pv=30:slow=300:silent");
   EXPECT_EQ(s.config.address, 2);
   EXPECT_EQ(s.config.firmware, 0x119);
   EXPECT_EQ(s.config.startPV, 300);
@@ -28,8 +28,8 @@ TEST(StationSpec, TakesSettingsFaultsAndDegrees) {
   EXPECT_EQ(s.faults[1], std::make_pair(Fault::Silent, 0));
 }
 
-TEST(StationSpec, FaultWithoutValueTakesItsDefault) {
-  const StationSpec s = ParseStation("7:drop");
+TEST(StationSetup, FaultWithoutValueTakesItsDefault) {
+  const StationSetup s = ParseStation("7:drop");
   ASSERT_EQ(s.faults.size(), 1u);
   EXPECT_EQ(s.faults[0].second, Info(Fault::Drop).defaultValue);
 }
@@ -58,7 +58,7 @@ TEST(CommandLine, WithoutStationsSimulatesTheDemoBus) {
   EXPECT_EQ(o.link, "/tmp/x");
   ASSERT_EQ(o.stations.size(), 4u);
   bool oldFirmware = false;
-  for (const StationSpec& s : o.stations) oldFirmware |= !IsNewFirmware(s.config.firmware);
+  for (const StationSetup& s : o.stations) oldFirmware |= !IsNewFirmware(s.config.firmware);
   EXPECT_TRUE(oldFirmware);
 }
 
