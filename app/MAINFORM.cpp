@@ -100,8 +100,7 @@ void TVQR0::CreateClientControls() {
   Image1->setAccessibleName("Photograph of VQR temperature controllers");
   ToolBar1 = Named(new QToolBar(client), "ToolBar1");
   CreateToolBar();
-  TESTPL = new TesterPanel(*link_, client);
-  TESTPL->setAccessibleDescription("TESTPL");
+  TESTPL = Named(new TesterPanel(*link_, client), "TESTPL");
   TESTPL->hide();
 }
 

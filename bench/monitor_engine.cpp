@@ -89,7 +89,7 @@ void SpinUntilRequests(const vidava::TVQR2& window, int count) {
 // compares with a 38400 baud wire for scale.
 void RunEngine(benchmark::State& state, int pacedBaud) {
   vidava::sim::Bus bus;
-  vidava::sim::Populate(bus, {vidava::sim::StationSpec{{1, 0x120, 250, {}}, {}}});
+  vidava::sim::Populate(bus, {vidava::sim::StationSetup{{1, 0x120, 250, {}}, {}}});
   vidava::sim::LineServer server(bus, {pacedBaud, false});
   server.Start();
   setenv(("VIDAVA_COM" + std::to_string(kCom)).c_str(), server.DevicePath().c_str(), 1);
@@ -128,7 +128,7 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
 // device: what this machine and the paced simulator allow without the link or the window.
 void RunBare(benchmark::State& state, int baud) {
   vidava::sim::Bus bus;
-  vidava::sim::Populate(bus, {vidava::sim::StationSpec{{1, 0x120, 250, {}}, {}}});
+  vidava::sim::Populate(bus, {vidava::sim::StationSetup{{1, 0x120, 250, {}}, {}}});
   vidava::sim::LineServer server(bus, {baud, false});
   server.Start();
   const int fd = open(server.DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

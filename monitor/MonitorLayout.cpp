@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/Jpeg.h"
+#include "app/Naming.h"
 #include "app/Screen.h"
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
@@ -55,14 +56,6 @@ QRect OnPicture(const panel::Rect& r, const QSize& shown) {
   const int w = shown.width(), h = shown.height();
   return QRect(r.x * w / panel::kWidth, r.y * h / panel::kHeight, r.w * w / panel::kWidth,
                r.h * h / panel::kHeight);
-}
-
-template <class W>
-W* Named(W* widget, const QString& name, const QString& accessibleName = {}) {
-  widget->setObjectName(name);
-  widget->setAccessibleDescription(name);
-  if (!accessibleName.isEmpty()) widget->setAccessibleName(accessibleName);
-  return widget;
 }
 
 QString SlotName(const char* base, int slot, const char* suffix = "") {

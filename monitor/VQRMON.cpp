@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/LineSettings.h"
+#include "app/Naming.h"
 #include "app/Screen.h"
 #include "app/ToolPort.h"
 #include "monitor/PanelImage.h"
@@ -24,8 +25,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
       settings_(settings),
       link_(std::move(link)),
       hooks_(std::make_unique<MonitorEditorHooks>()) {
-  setObjectName("TVQR2");
-  setAccessibleDescription("TVQR2");
+  Named(this, "TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
   // Without a window manager to honour the maximised state the window still fills the screen.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "app/LineSettings.h"
+#include "app/Naming.h"
 #include "app/ToolPort.h"
 #include "serial/ISerialLink.h"
 
@@ -12,8 +13,7 @@ TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       settings_(settings),
       link_(std::move(link)) {
-  setObjectName("TVQR3");
-  setAccessibleDescription("TVQR3");
+  Named(this, "TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");
 }
 

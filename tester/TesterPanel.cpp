@@ -5,19 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/Naming.h"
 #include "tester/CommandBox.h"
 #include "tester/UpperCaseValidator.h"
 
 namespace vidava {
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(name);
-  widget->setAccessibleDescription(name);
-  return widget;
-}
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
   auto* label = Named(new QLabel(caption, parent), name);

@@ -20,9 +20,9 @@ using namespace std::chrono_literals;
 // Station 1 with newer firmware and one decimal, station 2 with older firmware.
 class MonitorOnSimulator : public SimFixture {
  protected:
-  std::vector<sim::StationSpec> Stations() const override {
-    sim::StationSpec newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
-    sim::StationSpec older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
+  std::vector<sim::StationSetup> Stations() const override {
+    sim::StationSetup newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
+    sim::StationSetup older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
     return {newer, older};
   }
 

@@ -25,7 +25,7 @@ class SimFixture : public ::testing::Test {
   // What a derived fixture may change before SetUp: the stations (the demo bus by default),
   // the line (unpaced, model clock still: stations hold their values unless stepped) and
   // the port number the program's COMn maps to.
-  virtual std::vector<sim::StationSpec> Stations() const { return sim::DemoStations(); }
+  virtual std::vector<sim::StationSetup> Stations() const { return sim::DemoStations(); }
   virtual sim::LineOptions Line() const { return {}; }
   virtual int ComNumber() const { return 1; }
 
