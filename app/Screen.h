@@ -7,6 +7,8 @@ namespace vidava {
 extern int ScreenWidth;
 
 // A design coordinate scaled by ScreenWidth / designWidth with integer arithmetic.
-inline int Scaled(int design, int designWidth = 800) { return design * ScreenWidth / designWidth; }
+inline int Scaled(int design, int designWidth = 800) {
+  return design * ScreenWidth / designWidth;
+}
 
 }  // namespace vidava
