@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QSpinBox>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "app/LineSettings.h"
 #include "monitor/VQRMON.h"
@@ -74,6 +76,27 @@ class Settings : public vidava::ILineSettings {
   vidava::LineChoice choice_;
 };
 
+// Each exchange's wire time against the time it took. The median is what the program adds on
+// top of the wire; the overall figure also carries the machine's rare stalls of a virtual
+// machine's scheduler (100 ms and more), which no program on it can avoid.
+class ExchangeLog {
+ public:
+  explicit ExchangeLog(int baud) : baud_(baud) {}
+  void Add(size_t chars, Clock::duration took) {
+    const double wire = double(chars) * 10 / baud_;
+    ratios_.push_back(wire / std::chrono::duration<double>(took).count());
+  }
+  double Median() {
+    if (ratios_.empty()) return 0;
+    std::nth_element(ratios_.begin(), ratios_.begin() + ratios_.size() / 2, ratios_.end());
+    return ratios_[ratios_.size() / 2];
+  }
+
+ private:
+  int baud_;
+  std::vector<double> ratios_;
+};
+
 int Requests(const vidava::TVQR2& window) {
   int n = 0;
   for (int slot = 1; slot <= vidava::SlotCount; ++slot) n += window.State().RequestCount[slot];
@@ -106,11 +129,16 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
 
   link->chars = 0;
   const int first = Requests(window);
+  ExchangeLog log(wireBaud);
   const auto start = Clock::now();
   for (auto _ : state) {
     const auto begin = Clock::now();
+    const size_t charsBefore = link->chars;
     SpinUntilRequests(window, Requests(window) + 1);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    const auto took = Clock::now() - begin;
+    // The exchange just finished wrote its successor's 17 characters as it ended.
+    log.Add(link->chars - charsBefore, took);
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const int exchanges = Requests(window) - first;
@@ -118,9 +146,12 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
   state.counters["exchanges_per_s"] = exchanges / elapsed;
   state.counters["chars_per_exchange"] = double(link->chars) / exchanges;
   state.counters["of_wire_limit"] = wireSeconds / elapsed;
-  std::printf("%s: %.1f exchanges/s, %.1f%% of the %d baud wire limit\n",
-              pacedBaud == 0 ? "unpaced" : std::to_string(pacedBaud).c_str(), exchanges / elapsed,
-              100 * wireSeconds / elapsed, wireBaud);
+  state.counters["median_of_wire_limit"] = log.Median();
+  std::printf(
+      "%s: %.1f exchanges/s, %.1f%% of the %d baud wire limit overall, %.1f%% for the "
+      "median exchange\n",
+      pacedBaud == 0 ? "unpaced" : std::to_string(pacedBaud).c_str(), exchanges / elapsed,
+      100 * wireSeconds / elapsed, wireBaud, 100 * log.Median());
   window.close();
 }
 
@@ -141,9 +172,11 @@ void RunBare(benchmark::State& state, int baud) {
                                vidava::ReadRequest(1, vidava::reg::AutoTuning, 1),
                                vidava::ReadRequest(1, vidava::reg::StatusLamps, 3)};
   size_t chars = 0, next = 0;
+  ExchangeLog log(baud);
   const auto start = Clock::now();
   for (auto _ : state) {
     const auto begin = Clock::now();
+    const size_t charsBefore = chars;
     const std::string& request = cycle[next++ % 3];
     if (write(fd, request.data(), request.size()) < 0) std::abort();
     chars += request.size();
@@ -152,14 +185,19 @@ void RunBare(benchmark::State& state, int baud) {
       poll(&p, 1, 1000);
       while (c != '\n' && read(fd, &c, 1) == 1) ++chars;
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+    const auto took = Clock::now() - begin;
+    log.Add(chars - charsBefore, took);
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const double wireSeconds = double(chars) * 10 / baud;
   state.counters["exchanges_per_s"] = state.iterations() / elapsed;
   state.counters["of_wire_limit"] = wireSeconds / elapsed;
-  std::printf("bare %d: %.1f exchanges/s, %.1f%% of the wire limit\n", baud,
-              state.iterations() / elapsed, 100 * wireSeconds / elapsed);
+  state.counters["median_of_wire_limit"] = log.Median();
+  std::printf(
+      "bare %d: %.1f exchanges/s, %.1f%% of the wire limit overall, %.1f%% for the "
+      "median exchange\n",
+      baud, state.iterations() / elapsed, 100 * wireSeconds / elapsed, 100 * log.Median());
   close(fd);
 }
 
