@@ -103,14 +103,6 @@ uint16_t Reply::Word(size_t k) const {
   return static_cast<uint16_t>(data[2 * k] << 8 | data[2 * k + 1]);
 }
 
-namespace {
-
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-}  // namespace
-
 Reply ParseReply(std::string_view text) {
   Reply r;
   auto pair = [&](size_t offset) { return HexPairValue(text[offset], text[offset + 1]); };

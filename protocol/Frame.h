@@ -20,6 +20,10 @@ inline constexpr size_t RequestLength = 17;  // CR LF included
 
 // Two hex digits of the low 8 bits of value.
 std::string HexByte(int value);
+// One of the sixteen upper-case hex digits of the line format.
+inline bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 // high * 16 + low, each digit taken as 0-9 or A-F; other characters map without complaint.
 int HexPairValue(char high, char low);
 // LRC of the six byte pairs at offsets 1..12 of a request text; shorter texts count missing

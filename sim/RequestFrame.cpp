@@ -6,10 +6,6 @@ namespace vidava::sim {
 
 namespace {
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 // ":" + the bytes in hex + their LRC + CR LF.
 std::string Frame(const std::vector<int>& bytes) {
   std::string text = ":";

@@ -8,17 +8,13 @@ namespace vidava {
 
 namespace {
 
-bool IsUpperHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 // Station, function, register and data, before the LRC.
 constexpr size_t kComposedLength = 13;
 
 }  // namespace
 
 std::string PadHex(std::string_view text, size_t width) {
-  if (!std::all_of(text.begin(), text.end(), IsUpperHex)) return {};
+  if (!std::all_of(text.begin(), text.end(), IsHexDigit)) return {};
   std::string padded(width > text.size() ? width - text.size() : 0, '0');
   padded += text;
   return padded;
