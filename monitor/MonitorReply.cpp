@@ -117,6 +117,9 @@ void TVQR2::AdvancePollPosition() {
     }
   }
   if (s.ConnectedCount == 0) {
+    // A late reply after the last Cancel: the result is still charged to PollSlot, which must
+    // stay a slot.
+    if (s.PollSlot > SlotCount) s.PollSlot = 1;
     for (int n = 1; n <= SlotCount; ++n) s.ConnectedCount += s.SlotConnected[n] ? 1 : 0;
     if (s.ConnectedCount != 0) StartCycle();
     return;

@@ -64,6 +64,21 @@ TEST_F(MonitorFixture, CancellingTheLastSlotGoesIdleAndConnectStartsOver) {
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
 }
 
+// The last slot's late reply moves the poll position past slot 4 while nothing is connected.
+TEST_F(MonitorFixture, LateReplyToTheLastSlotLeavesTheEngineIdleAndWhole) {
+  bus->AddStation(1, 0x120);
+  Connect(4, 1);
+  bus->Run(2);  // the first PV/SV read of slot 4 is on the line
+  Cancel(4);
+  bus->AnswerNext();
+  EXPECT_EQ(state().ConnectedCount, 0);
+  EXPECT_GE(state().PollSlot, 1);
+  EXPECT_LE(state().PollSlot, SlotCount);
+  EXPECT_EQ(bus->TakeRequest(), "");
+  Connect(4, 1);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
+}
+
 TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   bus->AddStation(9, 0x120);
   Connect(2, 9);
