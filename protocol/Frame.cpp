@@ -111,6 +111,8 @@ Reply ParseReply(std::string_view text) {
   if (text.size() >= 5) r.function = pair(3);
   if (text.size() >= 7) r.exceptionCode = pair(5);
   if (r.function != FunctionRead || text.size() < 7) return r;
+  // A count written with other characters than hex digits can come out negative.
+  if (!IsHexDigit(text[5]) || !IsHexDigit(text[6])) return r;
 
   r.byteCount = pair(5);
   const size_t lrcOffset = 7 + 2 * static_cast<size_t>(r.byteCount);

@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadReplyCase{"CountWithoutLrc", ":01030400FD012C"},
                       BadReplyCase{"WrongSum", ":01030400FD012CCF\r\n"},
                       BadReplyCase{"BadHexDigit", ":010304G0FD012CCE\r\n"},
-                      BadReplyCase{"CountDisagreesWithData", ":01030200FD012CCE\r\n"}),
+                      BadReplyCase{"CountDisagreesWithData", ":01030200FD012CCE\r\n"},
+                      BadReplyCase{"CountNotHexBalanced", ":8003/D\r\n"},
+                      BadReplyCase{"CountNotHexReachingBack", ":0103/C00\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseReply, ReadsExceptionCodeAndLeavesMissingFieldsUnset) {
