@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "protocol/RegisterMap.h"
+#include "sim/ValueLists.h"
 
 namespace vidava::sim {
 
@@ -70,19 +71,42 @@ int ParseTenths(std::string_view text, const std::string& what) {
   return whole * 10 + (negative ? -tenths : tenths);
 }
 
+// A temperature that a register word can hold; beyond it the word would wrap to another value.
+int ParseTemperature(std::string_view text, const std::string& what) {
+  const int tenths = ParseTenths(text, what);
+  if (tenths < -32767 || tenths > 32768) {
+    Bad("'" + std::string(text) + "' is out of range for " + what + " (-3276.7..3276.8)");
+  }
+  return tenths;
+}
+
+// A number for a register; coded registers take only the codes of their list, as the
+// controller itself does.
+int ParseWord(std::string_view text, const std::string& what, int reg) {
+  const int word = ParseInt(text, what);
+  const size_t codes = CodeCount(reg);
+  if (codes != 0 && (word < 0 || static_cast<size_t>(word) >= codes)) {
+    Bad("'" + std::string(text) + "' is not a code of " + what + " (0.." +
+        std::to_string(codes - 1) + ")");
+  }
+  return word;
+}
+
 void ApplyField(StationSetup& setup, std::string_view name, std::string_view value) {
   const std::string key(name);
   if (key == "fw") {
     setup.config.firmware = ParseInt(value, key);
+    if (setup.config.firmware < 0) Bad("the firmware word fw must be 0..0xFFFF");
     return;
   }
   if (key == "pv") {
-    setup.config.startPV = ParseTenths(value, key);
+    setup.config.startPV = ParseTemperature(value, key);
     return;
   }
   for (const Key& k : Keys) {
     if (key == k.name) {
-      const int word = k.kind == Kind::Tenths ? ParseTenths(value, key) : ParseInt(value, key);
+      const int word =
+          k.kind == Kind::Tenths ? ParseTemperature(value, key) : ParseWord(value, key, k.reg);
       setup.config.settings.emplace_back(k.reg, word);
       return;
     }

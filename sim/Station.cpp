@@ -5,6 +5,7 @@
 
 #include "protocol/Frame.h"
 #include "sim/FactorySettings.h"
+#include "sim/ValueLists.h"
 
 namespace vidava::sim {
 
@@ -13,37 +14,6 @@ namespace {
 uint16_t ServiceWord() {
   return static_cast<uint16_t>(HexPairValue(ServiceValue[0], ServiceValue[1]) << 8 |
                                HexPairValue(ServiceValue[2], ServiceValue[3]));
-}
-
-// Number of codes of an index register; 0 for registers that take any word.
-size_t CodeCount(int r) {
-  switch (r) {
-    case reg::InputType:
-      return InputTypeNames.size();
-    case reg::ControlMethod:
-      return ControlMethodNames.size();
-    case reg::Alarm1Mode:
-    case reg::Alarm2Mode:
-      return AlarmModeNames.size();
-    case reg::Unit:
-      return UnitNames.size();
-    case reg::HeatCool:
-      return HeatCoolNames.size();
-    case reg::RunStop:
-      return RunStopNames.size();
-    case reg::ComWrite:
-      return ComWriteNames.size();
-    case reg::OutputType:
-      return OutputTypeNames.size();
-    case reg::AutoTuning:
-      return AutoTuningNames.size();
-    case reg::ControlBits:
-      return 16;  // the four control bits, written by a parameter download
-    case reg::ManualOutput:
-      return 101;  // percent
-    default:
-      return 0;
-  }
 }
 
 // Output type code of the analogue current output ("Current").

@@ -28,6 +28,15 @@ TEST(StationSetup, TakesSettingsFaultsAndDegrees) {
   EXPECT_EQ(s.faults[1], std::make_pair(Fault::Silent, 0));
 }
 
+TEST(StationSetup, TakesTheEndsOfEachRange) {
+  const StationSetup s = ParseStation("1:sv=3276.8:al1h=-3276.7:type=18:out=100:fw=0xFFFF");
+  EXPECT_EQ(Setting(s, reg::SV), 32768);
+  EXPECT_EQ(Setting(s, reg::AL1H), -32767);
+  EXPECT_EQ(Setting(s, reg::InputType), 18);
+  EXPECT_EQ(Setting(s, reg::ManualOutput), 100);
+  EXPECT_EQ(s.config.firmware, 0xFFFF);
+}
+
 TEST(StationSetup, FaultWithoutValueTakesItsDefault) {
   const StationSetup s = ParseStation("7:drop");
   ASSERT_EQ(s.faults.size(), 1u);
@@ -47,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--station", "x"},
                       std::vector<std::string>{"--station", "1:colour=red"},
                       std::vector<std::string>{"--station", "1:sv=12.34"},
+                      std::vector<std::string>{"--station", "1:sv=3276.9"},
+                      std::vector<std::string>{"--station", "1:pv=-3276.8"},
+                      std::vector<std::string>{"--station", "1:type=19"},
+                      std::vector<std::string>{"--station", "1:alm1=-1"},
+                      std::vector<std::string>{"--station", "1:out=101"},
+                      std::vector<std::string>{"--station", "1:fw=-1"},
                       std::vector<std::string>{"--station", "1:silent=4"},
                       std::vector<std::string>{"--station", "1", "--station", "1:fw=0x119"},
                       std::vector<std::string>{"--baud"}, std::vector<std::string>{"--baud", "-1"},
