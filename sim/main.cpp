@@ -28,9 +28,10 @@ void DescribeBus(const SimOptions& options) {
 int Serve(const SimOptions& options) {
   // Blocked before any thread starts, so only sigwait below sees them. A shell starts
   // background jobs with SIGINT ignored, and an ignored signal never reaches sigwait.
+  // SIGHUP too: closing the terminal it runs in must still remove the link.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
-  for (int s : {SIGINT, SIGTERM}) {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
     std::signal(s, SIG_DFL);
     sigaddset(&stopSignals, s);
   }

@@ -96,9 +96,16 @@ TEST_P(StopSignal, ServesOnItsDeviceAndLinkUntilStoppedCleanly) {
   EXPECT_FALSE(std::filesystem::is_symlink(link));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return info.param == SIGINT ? "Interrupt" : "Terminate";
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) -> std::string {
+                           switch (info.param) {
+                             case SIGINT:
+                               return "Interrupt";
+                             case SIGTERM:
+                               return "Terminate";
+                             default:
+                               return "HangUp";
+                           }
                          });
 
 TEST(SimProgramOptions, RefusesABadCommandLine) {
