@@ -117,6 +117,8 @@ void TVQR2::CreateControls() {
   CreateWindowControls();
   const QImage face = LoadPicture(":/pictures/panel.jpg");  // the same picture in every slot
   for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot, face);
+  // Created after the slots: Tab walks them first and ends on Exit, and focus opens on slot 1.
+  ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
   SelPanel->raise();
 }
 
@@ -142,8 +144,6 @@ void TVQR2::CreateWindowControls() {
   UpLoadBar = Named(Gauge(this), "UpLoadBar", "Loading progress");
   UpLoadLabel->hide();
   UpLoadBar->hide();
-
-  ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

@@ -37,6 +37,24 @@ TEST_P(LayoutTest, EveryControlStaysOnA16By9Screen) {
     EXPECT_LE(child->geometry().bottom(), height) << child->objectName().toStdString();
 }
 
+// Tab walks the slots left to right and ends on Exit, so a stray Enter at opening cannot close
+// the window.
+TEST(MonitorTabOrderTest, WalksTheSlotsThenExit) {
+  ScriptedDialogs dialogs;
+  FixedLineSettings settings;
+  TVQR2 window{settings, std::make_unique<ScriptedLink>()};
+  QStringList expected;
+  for (int slot = 1; slot <= SlotCount; ++slot)
+    for (const char* name : {"ComAddr", "RunBt", "StopBt"})
+      expected << name + QString::number(slot);
+  expected << "ExitBt2";
+  QStringList chain;
+  for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith("qt_"))
+      chain << w->objectName();
+  EXPECT_EQ(chain.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, LayoutTest, ::testing::Values(800, 1024, 1280, 1920),
                          [](const auto& info) { return std::to_string(info.param); });
 
