@@ -26,7 +26,9 @@ std::unique_ptr<ISerialLink> DesignLink(const LinkFactory& newLink, uint16_t sto
 }  // namespace
 
 void SetUpApplicationLook() {
-  QApplication::setApplicationDisplayName("VQR Communication Program");
+  // The application name, not a display name: platforms append a display name to every
+  // window's caption. The name still titles the task bar entry and untitled message boxes.
+  QApplication::setApplicationName("VQR Communication Program");
   QFont font("Sans Serif", 8);
   font.setStyleHint(QFont::SansSerif);
   QApplication::setFont(font);

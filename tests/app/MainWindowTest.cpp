@@ -53,7 +53,7 @@ TEST_F(Shell, CreatesTheWindowsInOrderScaledToA1024PixelScreen) {
 
 TEST_F(Shell, CaptionsOfTheFiveWindows) {
   SetUpApplicationLook();
-  EXPECT_EQ(QApplication::applicationDisplayName(), "VQR Communication Program");
+  EXPECT_EQ(QApplication::applicationName(), "VQR Communication Program");
   EXPECT_EQ(app->TVQR0->windowTitle(), "VQR COMMUNICATION PROGRAM");
   EXPECT_EQ(app->TVQR1->windowTitle(), "COMPORT PROTOCOL");
   EXPECT_EQ(app->TVQR2->windowTitle(), "VQR MONITOR PROGRAM");
