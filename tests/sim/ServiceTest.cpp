@@ -95,27 +95,13 @@ constexpr std::array<Place, 16> Places = {{
     {reg::Alarm2Mode, 8, 15, 108, false},
 }};
 
-class MemoryReadOut : public SimLine, public ::testing::WithParamInterface<int> {
- protected:
-  // All 256 bytes, checking that the read-out walks the indexes in order.
-  std::array<int, 256> ReadAll(int station) {
-    EXPECT_EQ(Unlock(station), UnlockRequest(station));
-    std::array<int, 256> memory{};
-    for (int i = 0; i < 256; ++i) {
-      const Reply r = ParseReply(Read(station, reg::MemoryReadOut));
-      EXPECT_TRUE(r.valid);
-      EXPECT_EQ(r.Word(0) >> 8, i);
-      memory[static_cast<size_t>(i)] = r.Word(0) & 0xFF;
-    }
-    return memory;
-  }
-};
+class MemoryReadOut : public SimLine, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MemoryReadOut, MirrorsTheRegistersInTheLayoutOfTheFirmware) {
   const int station = GetParam();
   const bool newLayout = station == NewStation;
   for (const Place& p : Places) Write(station, p.reg, p.value);
-  const std::array<int, 256> memory = ReadAll(station);
+  const std::array<int, 256> memory = ReadMemory(station);
   for (const Place& p : Places) {
     const size_t e = static_cast<size_t>(newLayout ? p.newEntry : p.oldEntry);
     const int stored = p.word ? memory[e] << 8 | memory[e + 1] : memory[e];
@@ -137,7 +123,7 @@ TEST_F(MemoryReadOut, OldLayoutCoolingUsesTheSecondCopies) {
   Write(OldStation, reg::HeatCool, 1);
   Write(OldStation, reg::Hyst, 0x0155);
   Write(OldStation, reg::CtrlPeriod, 0x0B);
-  const std::array<int, 256> memory = ReadAll(OldStation);
+  const std::array<int, 256> memory = ReadMemory(OldStation);
   EXPECT_TRUE(memory[105] & bits::Cooling);
   EXPECT_EQ(memory[24] << 8 | memory[25], 0x0155);
   EXPECT_EQ(memory[104], 0x0B);

@@ -40,4 +40,16 @@ std::string SimLine::Unlock(int address) {
   return client_->Exchange(UnlockRequest(address));
 }
 
+std::array<int, 256> SimLine::ReadMemory(int address) {
+  EXPECT_EQ(Unlock(address), UnlockRequest(address));
+  std::array<int, 256> memory{};
+  for (int i = 0; i < 256; ++i) {
+    const Reply r = ParseReply(Read(address, reg::MemoryReadOut));
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.Word(0) >> 8, i);
+    memory[static_cast<size_t>(i)] = r.Word(0) & 0xFF;
+  }
+  return memory;
+}
+
 }  // namespace vidava::sim::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "PtyClient.h"
@@ -31,6 +32,8 @@ class SimLine : public ::testing::Test {
   // The single word of a good read reply; fails the test otherwise.
   uint16_t Word(int address, int reg);
   std::string Unlock(int address);
+  // Unlocks and reads out all 256 bytes, checking that the read-out walks the indexes in order.
+  std::array<int, 256> ReadMemory(int address);
 
   Bus bus_;
   std::unique_ptr<LineServer> server_;
