@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <utility>
 
 #include "serial/SerialDevice.h"
@@ -222,7 +223,14 @@ int ProbeSerialDevice(const std::string& path) {
   return err;
 }
 
-bool HasRealUart(const std::string& path) {
+bool HasRealUart(const std::string& path, const std::string& ttyClassDir) {
+  // The driver publishes the port type to everyone; opening the device would depend on the
+  // user's permissions and on other programs holding the port.
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  if (std::ifstream published(ttyClassDir + "/" + name + "/type"); published) {
+    int type = PORT_UNKNOWN;
+    return published >> type && type != PORT_UNKNOWN;
+  }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   serial_struct info{};

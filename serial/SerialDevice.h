@@ -51,7 +51,7 @@ std::unique_ptr<SerialDevice> MakeSerialDevice();
 int ProbeSerialDevice(const std::string& path);
 
 // True for a device of the on-board serial driver that has a UART behind it; such drivers
-// register many ports whose hardware is absent.
-bool HasRealUart(const std::string& path);
+// register many ports whose hardware is absent. ttyClassDir is where the kernel lists ttys.
+bool HasRealUart(const std::string& path, const std::string& ttyClassDir = "/sys/class/tty");
 
 }  // namespace vidava

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "serial/PortMap.h"
+#include "serial/SerialDevice.h"
 #include "serial/TSerialLink.h"
 #include "tests/serial/SerialTestSupport.h"
 
@@ -45,6 +48,23 @@ TEST(PortMapTest, DescriptionNamesTheGroupThatGrantsAccess) {
   ASSERT_EQ(chown(pty.device().c_str(), static_cast<uid_t>(-1), 5), 0);  // tty
   const std::string problem = DescribeComPort(5).problem;
   EXPECT_EQ(problem.rfind("no permission (join group ", 0), 0u) << problem;
+}
+
+// On-board ports count by the type their driver publishes, so one the user may not open, or
+// that another program holds, keeps its place and the COM numbers after it do not shift.
+TEST(PortMapTest, OnBoardPortsCountByTheirPublishedUartType) {
+  char dir[] = "/tmp/vidava-ttyclass-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::filesystem::path ttyClass(dir);
+  for (const auto& [name, type] : {std::pair{"ttyS0", "4\n"}, {"ttyS1", "0\n"}}) {
+    std::filesystem::create_directory(ttyClass / name);
+    std::ofstream(ttyClass / name / "type") << type;
+  }
+  EXPECT_TRUE(HasRealUart("/dev/vidava-unopenable/ttyS0", dir));
+  EXPECT_FALSE(HasRealUart("/dev/vidava-unopenable/ttyS1", dir));
+  // Not published: a device that cannot be asked is not counted.
+  EXPECT_FALSE(HasRealUart("/dev/vidava-unopenable/ttyS2", dir));
+  std::filesystem::remove_all(ttyClass);
 }
 
 TEST(PortMapTest, ChooserOffersUsableAndBusyPortsOnly) {
