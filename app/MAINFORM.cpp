@@ -37,7 +37,9 @@ QAction* NamedAction(QAction* action, const QString& name) {
   return action;
 }
 
+// A tool the user had minimised comes back as it was, maximised or not.
 void BringForward(QWidget* window) {
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->show();
   window->raise();
   window->activateWindow();

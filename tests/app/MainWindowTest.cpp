@@ -221,6 +221,24 @@ TEST_F(Shell, RecorderWithoutItsPortWarnsAndStaysOpen) {
   EXPECT_TRUE(app->TVQR3->isVisible());
 }
 
+// Chosen again while minimised, a window comes back as it was, and is not started anew.
+TEST_F(Shell, ChoosingAMinimisedWindowRestoresIt) {
+  TVQR0& main = *app->TVQR0;
+  const std::pair<QAction*, QWidget*> commands[] = {{main.MONITOR1, app->TVQR2.get()},
+                                                    {main.RECODER1, app->TVQR3.get()},
+                                                    {main.PROTOCOL1, app->TVQR1.get()},
+                                                    {main.ABOUT1, app->TVQR4.get()}};
+  for (const auto& [command, window] : commands) {
+    command->trigger();
+    const Qt::WindowStates shown = window->windowState();
+    window->setWindowState(shown | Qt::WindowMinimized);
+    command->trigger();
+    EXPECT_EQ(window->windowState(), shown) << window->objectName().toStdString();
+    window->close();
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(Shell, AboutIsShownAndItsOkHidesIt) {
   app->TVQR0->ABOUT1->trigger();
   ASSERT_TRUE(app->TVQR4->isVisible());
