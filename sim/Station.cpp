@@ -200,9 +200,11 @@ uint16_t Station::Peek(int r) const {
       return editedOnKeys_ ? 0 : bits::ParametersCurrent;
     case reg::OutputLevel: {
       // Old firmware reports percent times the control period; the reader divides it out.
+      // A long period saturates the word rather than wrapping to a small output.
       const long percent = std::lround(process_.Output());
-      return static_cast<uint16_t>(
-          IsNewFirmware(firmware_) ? percent : percent * block_.Get(reg::CtrlPeriod));
+      return static_cast<uint16_t>(IsNewFirmware(firmware_)
+                                       ? percent
+                                       : std::min(percent * block_.Get(reg::CtrlPeriod), 0xFFFFL));
     }
     default:
       return RegisterBlock::InBlock(r) ? block_.Get(r) : 0;

@@ -48,6 +48,9 @@ TEST_F(SimLine, OldFirmwareOutputDividesByControlPeriodToPercent) {
   bus_.Step(1);
   EXPECT_EQ(Word(NewStation, reg::OutputLevel), 40);
   EXPECT_EQ(Word(OldStation, reg::OutputLevel), 40 * 15);
+  // 40 % of a 2000 s period does not fit a word: it saturates instead of wrapping to 7 %.
+  Write(OldStation, reg::CtrlPeriod, 2000);
+  EXPECT_EQ(Word(OldStation, reg::OutputLevel), 0xFFFF);
 }
 
 TEST_F(SimLine, PvOffsetShiftsTheReportedValue) {
