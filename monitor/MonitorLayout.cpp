@@ -141,6 +141,7 @@ void TVQR2::CreateWindowControls() {
   DebugMess->setPalette(strip);
 
   UpLoadLabel = Named(new QLabel("Loading Now", this), "UpLoadLabel");
+  UpLoadLabel->setStyleSheet(QString("QLabel { color: %1; }").arg(colors::Green.name()));
   UpLoadBar = Named(Gauge(this), "UpLoadBar", "Loading progress");
   UpLoadLabel->hide();
   UpLoadBar->hide();

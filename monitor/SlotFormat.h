@@ -15,6 +15,7 @@ inline const QColor Grey{128, 128, 128};
 inline const QColor Silver{192, 192, 192};
 inline const QColor Teal{0, 128, 128};
 inline const QColor Navy{0, 0, 128};
+inline const QColor Green{0, 128, 0};
 }  // namespace colors
 
 // PV/SV text of a register word in tenths, padded with spaces so that it ends flush right in
