@@ -113,7 +113,6 @@ class TVQR2 : public QWidget {
   // Engine steps (MonitorEngine.cpp, MonitorReply.cpp).
   void RunFileAndDownloadWork();
   void SendFrame(const std::string& frame);
-  void SendScheduledRead(int slot);
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
   void EndBroadcastStep();
@@ -123,7 +122,6 @@ class TVQR2 : public QWidget {
   void AdvancePollPosition();
   void EndOfSweep();
   void EndOfParameterPhase();
-  void ShowUploadProgress(int percent);
   void HideUploadProgress();
 
   // Errors (MonitorErrors.cpp).
