@@ -1,8 +1,9 @@
-// The window at the screen widths it is used on: digits that fit their boxes and controls
-// that stay on a 16:9 screen.
+// The window at the screen widths it is used on: digits and messages that fit their boxes, controls
+// that stay on a 16:9 screen, the Tab order.
 #include <QFontMetrics>
 
 #include "app/Screen.h"
+#include "monitor/ResultText.h"
 #include "tests/monitor/MonitorFixture.h"
 
 namespace vidava::testing {
@@ -29,6 +30,13 @@ TEST_P(LayoutTest, WidestValuesFitTheirDigitBoxes) {
         EXPECT_LT(metrics.horizontalAdvance(text), box->width()) << text;
     }
   }
+}
+
+TEST_P(LayoutTest, EveryResultTextFitsTheMessageLabel) {
+  const QFontMetrics metrics(window.ErrMess->font());
+  for (int code : {1, 2, 3, 4, 11, 12, 13, 14, 15, 30, 31, 99})
+    EXPECT_LE(metrics.horizontalAdvance(ResultText(code)), window.ErrMess->contentsRect().width())
+        << code;
 }
 
 TEST_P(LayoutTest, EveryControlStaysOnA16By9Screen) {
