@@ -33,6 +33,8 @@ void TVQR2::ResetMonitor() {
     s.TrendIndex[slot] = s.ErrorCount[slot] = s.RequestCount[slot] = s.TimeoutRun[slot] = 0;
     ShowCounters(slot);
   }
+  // With every count back at 0, an old failure's text would contradict the counters.
+  ShowErrorMessage(" No Error", colors::Teal);
 }
 
 void TVQR2::SelectSlot(int slot) {

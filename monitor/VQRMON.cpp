@@ -39,7 +39,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   CreateControls();
   ConnectHandlers();
   Layout();
-  ShowErrorMessage(" No Error", colors::Teal);
+  ResetMonitor();
 }
 
 TVQR2::~TVQR2() {

@@ -83,6 +83,8 @@ TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   bus->AddStation(9, 0x120);
   Connect(2, 9);
   bus->Run(4);
+  link->FireActiveTimer();
+  ASSERT_EQ(window->ErrMess->text(), "Time out error");
   window->close();
   EXPECT_FALSE(link->Open());
   window->show();
@@ -91,6 +93,7 @@ TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   EXPECT_EQ(state().RequestCount[2], 0);
   EXPECT_EQ(window->DoCnt[2]->text(), "0");
   EXPECT_EQ(window->ComAddr[2]->value(), 9);
+  EXPECT_EQ(window->ErrMess->text(), " No Error");
   EXPECT_TRUE(link->Open());
 }
 
