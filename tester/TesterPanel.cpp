@@ -36,8 +36,11 @@ QLineEdit* NewUpperCaseEdit(QWidget* parent, const char* name, const QString& ac
   return edit;
 }
 
+// Enter presses the focused button as Space does; the opening leaves the focus on Send.
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
-  return Named(new QPushButton(caption, parent), name);
+  auto* button = Named(new QPushButton(caption, parent), name);
+  button->setAutoDefault(true);
+  return button;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Opening, sending, collecting the reply, time-out and closing, on a scripted link.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "tests/tester/TesterFixture.h"
@@ -58,6 +60,15 @@ TEST_F(TesterExchangeTest, SendAfterFailedOpeningRetriesThePort) {
   EXPECT_EQ(link.TakeWritten(), kRequest);
   EXPECT_TRUE(link.TimerActive(Trigger(panel)));
   EXPECT_EQ(link.TimerTicks(Trigger(panel)), 18u);
+}
+
+// The opening puts the focus on Send, so Enter sends the composed frame.
+TEST_F(TesterExchangeTest, EnterOnTheFocusedSendButtonSends) {
+  Open();
+  Compose("1", 0, "4700", "2");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(panel.SendBt, &enter);
+  EXPECT_EQ(link.TakeWritten(), kRequest);
 }
 
 TEST_F(TesterExchangeTest, SecondSendWhileWaitingIsIgnored) {
