@@ -79,6 +79,23 @@ TEST_F(MonitorFixture, LateReplyToTheLastSlotLeavesTheEngineIdleAndWhole) {
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
 }
 
+// The only active slot goes while the other still waits for its rescan: no slot is left to ask
+// in this cycle, so a new one starts with the waiting slot.
+TEST_F(MonitorFixture, CancellingTheOnlyActiveSlotHandsOverToTheWaitingOne) {
+  bus->AddStation(1, 0x120);
+  bus->AddStation(2, 0x120);
+  Connect(1, 1);
+  bus->Run(2);
+  Connect(2, 2);
+  Cancel(1);
+  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(bus->AnswerNext(), "01:4700/2");  // the late reply for slot 1
+  EXPECT_TRUE(state().SlotActive[2]);
+  EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"02:471A/2", "02:4710/1", "02:4700/2"}));
+  EXPECT_FALSE(PV(2).isEmpty());
+  EXPECT_TRUE(PV(1).isEmpty());
+}
+
 TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   bus->AddStation(9, 0x120);
   Connect(2, 9);
