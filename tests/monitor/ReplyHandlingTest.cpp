@@ -93,14 +93,35 @@ TEST_F(ReplyTest, LongReplyUsesOnlyItsFirstWords) {
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4710/1");
 }
 
-TEST_F(ReplyTest, RefusedReadShowsItsCodeAndIsAskedAgain) {
-  link->Deliver(ExceptionReply(1, FunctionReadRefused, exception::IllegalAddress));
-  EXPECT_EQ(window->ErrMess->text(), "illegal address ");
-  EXPECT_EQ(state().ErrorCount[1], 1);
-  EXPECT_EQ(window->ErrCnt[1]->text(), "1");
-  EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Red);
+struct RefusalCase {
+  const char* name;
+  int code;
+  const char* message;  // ErrMess afterwards; nullptr when no error is counted
+  int timeoutRun;
+};
+
+class RefusedReadTest : public ReplyTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedReadTest, ShowsItsCodeAndIsAskedAgain) {
+  const RefusalCase& c = GetParam();
+  link->Deliver(ExceptionReply(1, FunctionReadRefused, c.code));
+  const bool counted = c.message != nullptr;
+  EXPECT_EQ(window->ErrMess->text(), counted ? c.message : " No Error");
+  EXPECT_EQ(state().ErrorCount[1], counted ? 1 : 0);
+  EXPECT_EQ(window->ErrCnt[1]->text(), counted ? "1" : "0");
+  EXPECT_EQ(window->RunLED[1]->BrushColor(), counted ? colors::Red : colors::Lime);
+  EXPECT_EQ(state().TimeoutRun[1], c.timeoutRun);
   EXPECT_EQ(bus->TakeRequest(), first);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, RefusedReadTest,
+                         ::testing::Values(RefusalCase{"IllegalAddress", exception::IllegalAddress,
+                                                       "illegal address ", 0},
+                                           RefusalCase{"CodeOfATimeout", TimeoutError,
+                                                       "Time out error", 1},
+                                           RefusalCase{"CodeZeroIsGood", 0, nullptr, 0},
+                                           RefusalCase{"Unlisted", 7, "Unknown error", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Slot 1 polling station 1 after its first parameter pass.
 class WriteTest : public MonitorFixture {
