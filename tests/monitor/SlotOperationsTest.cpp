@@ -114,6 +114,19 @@ TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   EXPECT_TRUE(link->Open());
 }
 
+TEST_F(MonitorFixture, RestoringFromMinimisedKeepsTheSession) {
+  bus->AddStation(1, 0x120);
+  Connect(1, 1);
+  bus->Run(4);
+  const Qt::WindowStates shown = window->windowState();
+  window->setWindowState(shown | Qt::WindowMinimized);
+  window->setWindowState(shown);
+  window->show();
+  EXPECT_EQ(state().ConnectedCount, 1);
+  EXPECT_EQ(state().RequestCount[1], 4);
+  EXPECT_EQ(bus->Run(1).size(), 1u);
+}
+
 TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
   window->close();
   link->failOpen = true;
