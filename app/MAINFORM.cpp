@@ -26,10 +26,8 @@ namespace vidava {
 
 namespace {
 
-constexpr int kDesignWidth = 780;
-
 int S(int design) {
-  return Scaled(design, kDesignWidth);
+  return ScaledMain(design);
 }
 
 QAction* NamedAction(QAction* action, const QString& name) {

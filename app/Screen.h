@@ -11,4 +11,10 @@ inline int Scaled(int design, int designWidth = 800) {
   return design * ScreenWidth / designWidth;
 }
 
+// The main window and its tester panel were drawn for a 780-pixel-wide layout.
+inline constexpr int MainDesignWidth = 780;
+inline int ScaledMain(int design) {
+  return Scaled(design, MainDesignWidth);
+}
+
 }  // namespace vidava

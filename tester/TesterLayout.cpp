@@ -13,10 +13,8 @@ namespace vidava {
 
 namespace {
 
-constexpr int kDesignWidth = 780;
-
 int S(int design) {
-  return Scaled(design, kDesignWidth);
+  return ScaledMain(design);
 }
 
 void Place(QWidget* widget, int x, int y, int w, int h) {
@@ -26,7 +24,7 @@ void Place(QWidget* widget, int x, int y, int w, int h) {
 // Fonts grow with the layout so that captions keep their room in the scaled boxes.
 QFont ScaledFont(const QFont& base, double points, bool bold) {
   QFont font = base;
-  font.setPointSizeF(points * ScreenWidth / kDesignWidth);
+  font.setPointSizeF(points * ScreenWidth / MainDesignWidth);
   font.setBold(bold);
   return font;
 }
