@@ -10,11 +10,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/DialogService.h"
-#include "app/ErrorBox.h"
-#include "app/Jpeg.h"
-#include "app/Naming.h"
-#include "app/Screen.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorBox.h"
+#include "ui/Jpeg.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
 #include "app/VQRHELP.h"
 #include "app/VQRSET.h"
 #include "monitor/VQRMON.h"

@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
-#include "app/Naming.h"
+#include "ui/Naming.h"
 #include "app/SettingsCode.h"
 
 namespace vidava {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/Convert.h"
+#include "ui/Convert.h"
 
 namespace vidava {
 

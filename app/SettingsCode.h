@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 
 namespace vidava {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 
 namespace vidava {
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/Naming.h"
+#include "ui/Naming.h"
 
 namespace vidava {
 

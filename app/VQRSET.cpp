@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/ErrorBox.h"
-#include "app/Naming.h"
+#include "ui/ErrorBox.h"
+#include "ui/Naming.h"
 #include "app/RadioGroup.h"
 #include "app/SettingsFile.h"
 #include "serial/PortMap.h"

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 
 class QLabel;
 class QPushButton;

@@ -2,7 +2,7 @@
 #include <QScreen>
 
 #include "app/Application.h"
-#include "app/ErrorBox.h"
+#include "ui/ErrorBox.h"
 #include "serial/TSerialLink.h"
 
 int main(int argc, char** argv) {

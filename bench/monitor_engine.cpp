@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 #include "monitor/VQRMON.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"

@@ -8,9 +8,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/Jpeg.h"
-#include "app/Naming.h"
-#include "app/Screen.h"
+#include "ui/Jpeg.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"

@@ -4,7 +4,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"

@@ -9,10 +9,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/LineSettings.h"
-#include "app/Naming.h"
-#include "app/Screen.h"
-#include "app/ToolPort.h"
+#include "ui/LineSettings.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
+#include "ui/ToolPort.h"
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"

@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 
-#include "app/LineSettings.h"
-#include "app/Naming.h"
-#include "app/ToolPort.h"
+#include "ui/LineSettings.h"
+#include "ui/Naming.h"
+#include "ui/ToolPort.h"
 #include "serial/ISerialLink.h"
 
 namespace vidava {

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ErrorBox.h"
-#include "app/LineSettings.h"
-#include "app/ToolPort.h"
+#include "ui/ErrorBox.h"
+#include "ui/LineSettings.h"
+#include "ui/ToolPort.h"
 #include "serial/ISerialLink.h"
 #include "tester/CommandBox.h"
 #include "tester/TestFrame.h"

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Screen.h"
+#include "ui/Screen.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Naming.h"
+#include "ui/Naming.h"
 #include "tester/CommandBox.h"
 #include "tester/UpperCaseValidator.h"
 

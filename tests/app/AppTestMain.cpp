@@ -2,7 +2,7 @@
 // box) on an offscreen screen 1024 pixels wide, so scaling is checked off the 800 default.
 #include <gtest/gtest.h>
 
-#include "app/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VIDAVA_TEST_SCREEN_CONFIG);

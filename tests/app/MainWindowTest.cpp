@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/RadioGroup.h"
-#include "app/Screen.h"
+#include "ui/Screen.h"
 #include "tester/TesterPanel.h"
 #include "tests/app/ShellFixture.h"
 

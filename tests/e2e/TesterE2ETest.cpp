@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "SimFixture.h"
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"

@@ -2,7 +2,7 @@
 // that stay on a 16:9 screen, the Tab order.
 #include <QFontMetrics>
 
-#include "app/Screen.h"
+#include "ui/Screen.h"
 #include "monitor/ResultText.h"
 #include "tests/monitor/MonitorFixture.h"
 

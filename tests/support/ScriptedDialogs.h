@@ -4,8 +4,8 @@
 #include <deque>
 #include <vector>
 
-#include "app/DialogService.h"
-#include "app/LineSettings.h"
+#include "ui/DialogService.h"
+#include "ui/LineSettings.h"
 
 namespace vidava::testing {
 

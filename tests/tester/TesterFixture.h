@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/Screen.h"
+#include "ui/Screen.h"
 #include "tests/tester/TesterFixture.h"
 
 namespace vidava::testing {

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 #include "serial/TSerialLink.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"

@@ -1,4 +1,4 @@
-#include "app/Convert.h"
+#include "ui/Convert.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/Jpeg.h"
+#include "ui/Jpeg.h"
 
 namespace vidava {
 namespace {

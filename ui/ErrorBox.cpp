@@ -1,8 +1,8 @@
-#include "app/ErrorBox.h"
+#include "ui/ErrorBox.h"
 
 #include <stdexcept>
 
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 
 namespace vidava {
 

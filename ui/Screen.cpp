@@ -1,4 +1,4 @@
-#include "app/Screen.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 

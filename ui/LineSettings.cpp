@@ -1,4 +1,4 @@
-#include "app/LineSettings.h"
+#include "ui/LineSettings.h"
 
 #include "serial/ISerialLink.h"
 

@@ -1,4 +1,4 @@
-#include "app/Jpeg.h"
+#include "ui/Jpeg.h"
 
 #include <QFile>
 #include <csetjmp>

@@ -1,7 +1,7 @@
-#include "app/ToolPort.h"
+#include "ui/ToolPort.h"
 
-#include "app/DialogService.h"
-#include "app/LineSettings.h"
+#include "ui/DialogService.h"
+#include "ui/LineSettings.h"
 #include "serial/ISerialLink.h"
 
 namespace vidava {
