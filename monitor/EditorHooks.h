@@ -20,19 +20,24 @@ class MonitorEditorHooks {
   virtual void ShowFactory(bool /*show*/) {}
   // Enables or disables the editor's controls.
   virtual void EnableEditor(bool /*enable*/) {}
+  // The window returns to no slot connected: every editor control disabled, whatever it was.
+  virtual void ResetEditor() {}
   // False when the editor's auto-tuning box shows another state than the controller reports.
   virtual bool AutoTuneShown(int /*state*/) const { return true; }
   // The parameter memory upload finished; the buffer may be saved or written.
   virtual void UploadComplete() {}
   // The next frame of a running download, into PendingWrite with WritePending set.
   virtual void PrepareDownloadFrame() {}
-  // The broadcast download ended: the operation panel takes input again.
-  virtual void DownloadEnded() {}
+  // A download ended: the operation panel takes input again; a download to the selected slot
+  // says how many registers were not written.
+  virtual void DownloadEnded(bool /*broadcast*/) {}
   // The parameter file dialogs and their file work.
   virtual void SaveToFile() {}
   virtual void OpenFromFile() {}
   // The last slot is gone while the chart is shown.
   virtual void HideChart() {}
+  // The window is shown or reset: chart hidden, canvas and geometry prepared.
+  virtual void ResetChart() {}
   // Once a second while polling: sample the trend and redraw the chart.
   virtual void TrendTick() {}
 };

@@ -9,14 +9,15 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "monitor/PanelImage.h"
+#include "monitor/Shape.h"
+#include "monitor/SlotFormat.h"
+#include "monitor/WindowHooks.h"
+#include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
-#include "monitor/PanelImage.h"
-#include "monitor/Shape.h"
-#include "monitor/SlotFormat.h"
-#include "serial/ISerialLink.h"
 
 namespace vidava {
 
@@ -24,7 +25,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
     : QWidget(parent),
       settings_(settings),
       link_(std::move(link)),
-      hooks_(std::make_unique<MonitorEditorHooks>()) {
+      hooks_(std::make_unique<WindowHooks>(*this)) {
   Named(this, "TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -38,6 +39,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   ScaleFont();
   CreateControls();
   ConnectHandlers();
+  ConnectEditorHandlers();
   Layout();
   ResetMonitor();
 }
@@ -55,7 +57,7 @@ void TVQR2::ScaleFont() {
 }
 
 void TVQR2::SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks) {
-  hooks_ = hooks ? std::move(hooks) : std::make_unique<MonitorEditorHooks>();
+  hooks_ = hooks ? std::move(hooks) : std::make_unique<WindowHooks>(*this);
 }
 
 void TVQR2::ConnectHandlers() {
