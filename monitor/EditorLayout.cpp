@@ -32,7 +32,10 @@ constexpr QRect PassEditRect{84, 548, 82, 22};
 constexpr QRect OpPanelRect{170, 542, 464, 34};
 constexpr int OpButtonWidth = 89, OpButtonGap = 3;
 constexpr QRect DrawBtRect{638, 546, 156, 26};
+// The user types at most 5 characters (the key handler holds them there); what the controller
+// holds can take 7 ("-3276.8") and must be shown whole.
 constexpr int FieldChars = 5;
+constexpr int ShownChars = 7;
 constexpr double EditorPoints = 8;
 
 QRect ScaledRect(const QRect& r) {
@@ -61,7 +64,7 @@ QLineEdit* Field(QWidget* box, const char* caption, const char* name,
                  const char* labelName = nullptr) {
   QLabel* label = CaptionPanel(box, caption, labelName ? labelName : QString(name) + "LB");
   auto* edit = Named(new QLineEdit("0", box), name, caption);
-  edit->setMaxLength(FieldChars);
+  edit->setMaxLength(ShownChars);
   label->setBuddy(edit);
   return edit;
 }

@@ -20,6 +20,17 @@ namespace vidava {
 namespace {
 
 constexpr int EnterKey = 13;
+constexpr int FieldEntryChars = 5;
+
+// A key that adds a character to the text.
+bool IsTyped(const QString& text) {
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// The length the text keeps when the next character replaces the selection.
+qsizetype TypedLength(const QLineEdit* field) {
+  return field->text().size() - field->selectedText().size();
+}
 
 bool EnteredInTenths(int reg) {
   const RegisterInfo* info = FindRegister(reg);
@@ -85,6 +96,7 @@ bool TVQR2::eventFilter(QObject* watched, QEvent* event) {
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
       const QString text = key->text();
       OnKeyPress(field, enter ? EnterKey : (text.isEmpty() ? 0 : text.at(0).unicode()));
+      if (!enter && IsTyped(text) && TypedLength(field) >= FieldEntryChars) return true;
     }
   }
   return QWidget::eventFilter(watched, event);
