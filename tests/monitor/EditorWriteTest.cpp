@@ -132,7 +132,13 @@ TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   EXPECT_EQ(bus->TakeRequest(), UnlockRequest(1));
   link->Deliver(UnlockRequest(1));
   const std::string clear = ":011521691A6A";
-  EXPECT_EQ(bus->TakeRequest(), clear + FrameLRC(clear) + "\r\n");
+  const std::string frame = bus->TakeRequest();
+  EXPECT_EQ(frame, clear + FrameLRC(clear) + "\r\n");
+  // Its echo carries the command's own function code and still ends the write.
+  link->Deliver(frame);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
 }
 
 TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
