@@ -225,6 +225,7 @@ class TVQR2 : public QWidget {
   void EndOfSweep();
   void EndOfParameterPhase();
   void HideUploadProgress();
+  void AbandonTransfer();
 
   // Errors (MonitorErrors.cpp).
   int ChargedSlot() const;
