@@ -111,7 +111,7 @@ void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QSt
     const int y = Px(row);
     p.setPen(QPen(TraceColor(n), 1));
     p.drawLine(lastX_, lastY_[n], x, y);
-    lastY_[n] = labelY_[n] = y;
+    lastY_[n] = y;
   }
   lastX_ = x;
   if (pointCount % LabelEvery != 0) return;
@@ -126,17 +126,20 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
   Clear(p);
   Grid(p, series, s);
   fullRedraw_ = false;
-  for (int i = 1; i < pointCount; ++i) {
+  // One polyline per trace: a page is 600 segments of each.
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    QPolygon line;
+    line.reserve(std::max(1, pointCount));
+    line << QPoint(lastX_, lastY_[n]);
+    for (int i = 1; i < pointCount; ++i) line << QPoint(PointX(i), PixelY(series.values[n][s + i]));
+    lastY_[n] = line.back().y();
+    p.setPen(QPen(TraceColor(n), 1));
+    p.drawPolyline(line);
+  }
+  if (pointCount > 1) lastX_ = PointX(pointCount - 1);
+  for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
     const int x = PointX(i);
-    for (int n = 1; n <= 8; ++n) {
-      if (!series.values[n]) continue;
-      const int y = PixelY(series.values[n][s + i]);
-      p.setPen(QPen(TraceColor(n), 1));
-      p.drawLine(lastX_, lastY_[n], x, y);
-      lastY_[n] = labelY_[n] = y;
-    }
-    lastX_ = x;
-    if (i % LabelEvery != 0) continue;
     TimeMark(p, x);
     ValueLabels(p, series, s + i, x);
     if (!axis || !axis->start.isValid()) continue;
@@ -161,8 +164,10 @@ void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, 
   SetFont(p, SmallFont);
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n]) continue;
+    // Printed from the point's row down, beside the trace.
+    const int v = series.values[n][index];
     p.setPen(QPen(TraceColor(n), 1));
-    Text(p, x, labelY_[n], QString::fromStdString(ValueText(series.values[n][index])));
+    Text(p, x, PixelY(v), QString::fromStdString(ValueText(v)));
   }
 }
 
