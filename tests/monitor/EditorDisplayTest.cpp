@@ -120,7 +120,9 @@ TEST_P(FirmwareDependent, AutoTuningAndTheBufferLayout) {
   Start(GetParam().firmware, {{reg::AutoTuning, 1}});
   EXPECT_EQ(window->ATCombo->isVisible(), GetParam().autoTuning);
   EXPECT_EQ(window->ATLB->isVisible(), GetParam().autoTuning);
-  if (GetParam().autoTuning) EXPECT_EQ(window->ATCombo->currentText(), "ON");
+  if (GetParam().autoTuning) {
+    EXPECT_EQ(window->ATCombo->currentText(), "ON");
+  }
   Upload([](int k) { return k ^ 0x5A; });
   EXPECT_TRUE(state().BufferValid);
   EXPECT_EQ(state().LayoutMarker, GetParam().marker);

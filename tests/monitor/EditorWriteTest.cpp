@@ -150,7 +150,9 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
   std::vector<std::string> frames;
   for (int step = 0; step < 22; ++step) {
     frames.push_back(bus->TakeRequest());
-    if (step < 21) EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+    if (step < 21) {
+      EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+    }
     link->Deliver(frames.back());
   }
   for (int step = 0; step < 22; ++step)
