@@ -61,6 +61,7 @@ void Restart(Bench& b) {
   w.State() = fresh;
   w.ResetMonitor();
   b.link->DiscardInput();
+  b.link->written.clear();
 }
 
 void ToggleSlot(TVQR2& w, int slot) {

@@ -22,9 +22,11 @@ bool Same(const LineChoice& a, const LineChoice& b) {
          a.ComBitLen == b.ComBitLen && a.ComStopBit == b.ComStopBit;
 }
 
-// The first line if it is a plain decimal number that an int holds.
+// The first line (up to a line feed, without the CR and LF that end it) if it is a plain
+// decimal number that an int holds.
 std::optional<int> PlainCode(std::string_view text) {
-  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  std::string_view line = text.substr(0, text.find('\n'));
+  while (line.ends_with('\r')) line.remove_suffix(1);
   if (line.empty() || line.size() > 9) return std::nullopt;
   int value = 0;
   for (char c : line) {
@@ -35,7 +37,9 @@ std::optional<int> PlainCode(std::string_view text) {
 }
 
 const QString& ScratchFile() {
-  static QTemporaryDir dir;
+  // In memory where the system offers it: the target writes and reads a file per input.
+  static QTemporaryDir dir(QDir("/dev/shm").exists() ? "/dev/shm/vidava-fuzz-XXXXXX"
+                                                     : QDir::tempPath() + "/vidava-fuzz-XXXXXX");
   static const QString path = QDir(dir.path()).filePath("SETVQR.$$$");
   return path;
 }
