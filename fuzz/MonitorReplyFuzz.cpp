@@ -37,7 +37,9 @@ struct Bench {
     auto owned = std::make_unique<testing::ScriptedLink>();
     link = owned.get();
     window = std::make_unique<TVQR2>(settings, std::move(owned));
-    window->show();
+    // What showing the window does, without putting it on the screen: a hidden window's
+    // controls take their texts without repainting, which keeps the target fast.
+    window->FormShow();
   }
 };
 
@@ -148,8 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int addressAsked = s.RequestAddress;
     const int wordsAsked = s.RequestWords;
     const size_t sentBefore = b.link->written.size();
+    const bool awaiting = s.AwaitingReply;
     std::string line;  // what arrived on the line in this event
-    switch (const uint8_t event = *at++) {
+    const uint8_t event = *at++;
+    switch (event) {
       case TimeOutEvent:
         b.link->FireTimer(s.TimeoutTrigger);
         break;
@@ -172,6 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CheckSchedule(s);
     CheckSent(*b.link, sentBefore, s);
+    const bool sent = b.link->written.size() > sentBefore;
+    // The tick restarts only a stalled chain; a batch that does not end in a line feed
+    // completes nothing; a correct answer moves the line on unless noise came before it.
+    if (event == TickEvent && awaiting) FUZZ_REQUIRE(!sent);
+    if (!line.empty() && line.back() != '\n') FUZZ_REQUIRE(!sent);
+    if (event == AnswerEvent && !line.empty() && rxBefore.empty() && s.ConnectedCount > 0)
+      FUZZ_REQUIRE(sent);
     if (!(SlotValues(s) == valuesBefore))
       CheckValuesChanged(rxBefore + line, addressAsked, wordsAsked);
   }
