@@ -51,5 +51,29 @@ TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
   EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
 }
 
+// The adapter goes away while the Monitor polls: the slot is dropped after its time-outs, the
+// program stays idle, and once the bus is back, closing and reopening the Monitor polls again.
+TEST_F(MonitorOnSimulator, HangUpDropsTheSlotAndReopeningPollsAgain) {
+  Connect(1, 1);
+  ASSERT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
+
+  StopSimulator();
+  // Still polling into the dead line, one time-out after the other.
+  EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
+  EXPECT_TRUE(window_->State().SlotConnected[1]);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().SlotConnected[1]; }, 8000ms));
+  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Grey);
+  EXPECT_TRUE(window_->EditP[1]->text().isEmpty());
+  EXPECT_EQ(window_->ErrMess->text(), "Time out error");
+  EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
+
+  RestartSimulator();
+  window_->close();
+  window_->show();
+  ASSERT_TRUE(link_->Open());
+  Connect(1, 1);
+  EXPECT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
+}
+
 }  // namespace
 }  // namespace vidava::e2e
