@@ -4,8 +4,8 @@
 
 namespace vidava {
 
-// What the polling engine hands to the parameter editor, the parameter file and the trend
-// chart. The window starts with these no-ops; the editor installs its own.
+// What the polling engine hands to the parameter editor. The window starts with these no-ops; the
+// editor installs its own.
 class MonitorEditorHooks {
  public:
   virtual ~MonitorEditorHooks() = default;
@@ -28,13 +28,6 @@ class MonitorEditorHooks {
   virtual void PrepareDownloadFrame() {}
   // The broadcast download ended: the operation panel takes input again.
   virtual void DownloadEnded() {}
-  // The parameter file dialogs and their file work.
-  virtual void SaveToFile() {}
-  virtual void OpenFromFile() {}
-  // The last slot is gone while the chart is shown.
-  virtual void HideChart() {}
-  // Once a second while polling: sample the trend and redraw the chart.
-  virtual void TrendTick() {}
 };
 
 }  // namespace vidava

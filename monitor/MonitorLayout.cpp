@@ -119,6 +119,7 @@ void TVQR2::CreateControls() {
   for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot, face);
   // Created after the slots: Tab walks them first and ends on Exit, and focus opens on slot 1.
   ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
+  CreateChart();
   SelPanel->raise();
 }
 

@@ -33,6 +33,7 @@ void TVQR2::ResetMonitor() {
     s.TrendIndex[slot] = s.ErrorCount[slot] = s.RequestCount[slot] = s.TimeoutRun[slot] = 0;
     ShowCounters(slot);
   }
+  PrepareChart();
   // With every count back at 0, an old failure's text would contradict the counters.
   ShowErrorMessage(" No Error", colors::Teal);
 }
@@ -108,10 +109,7 @@ void TVQR2::CancelSlot(int slot) {
   ClearSlot(slot);
   if (--s.ConnectedCount > 0) return;
   Timer1->stop();
-  if (s.ChartShown) {
-    s.ChartShown = false;
-    hooks_->HideChart();
-  }
+  if (s.ChartShown) HideChart();
   hooks_->HideEditor();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
+#include "monitor/TrendChart.h"
 #include "serial/ISerialLink.h"
 
 namespace vidava {
@@ -86,11 +88,17 @@ void TVQR2::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TVQR2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (DrawIme) PlaceChart();
+}
+
 void TVQR2::FormShow() {
   ResetMonitor();
   hooks_->HideEditor();
   DebugMess->hide();
   ErrMess->hide();
+  HideChart();
   for (int slot = SlotCount; slot >= 1; --slot) ClearSlot(slot);
   OpenPort();
 }

@@ -18,10 +18,13 @@ class QTimer;
 
 namespace vidava {
 
+class ChartView;
 class ISerialLink;
 class ILineSettings;
 class PanelImage;
+class ParamFileParser;
 class TShape;
+class TrendChart;
 
 // The Monitor window "VQR MONITOR PROGRAM": four device slots polled by one engine.
 class TVQR2 : public QWidget {
@@ -66,6 +69,7 @@ class TVQR2 : public QWidget {
   QProgressBar* UpLoadBar = nullptr;
   QPushButton* ExitBt2 = nullptr;
   QTimer* Timer1 = nullptr;
+  ChartView* DrawIme = nullptr;
 
   // Event handlers.
   void FormShow();
@@ -75,6 +79,9 @@ class TVQR2 : public QWidget {
   void RunStopBtClick(int tag);
   void ComAddr1Change(int tag);
   void ErrClearBt1MouseDown(int tag);
+  void SaveBtClick();
+  void OpenBtClick();
+  void DrawBtClick();
   void SerialLink1Trigger(ISerialLink* CP, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
   void Timer1Timer();
 
@@ -94,9 +101,16 @@ class TVQR2 : public QWidget {
   void DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3);
   void ReportResult();
 
+  // The parameter file and the trend chart.
+  void SaveToFile();
+  void OpenFromFile();
+  void TrendTick();
+  const TrendChart& Chart() const { return *chart_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Window construction (MonitorLayout.cpp).
@@ -130,6 +144,13 @@ class TVQR2 : public QWidget {
   void ShowCounters(int slot);
   void ShowErrorMessage(const QString& text, const QColor& color);
 
+  // Parameter file and chart (MonitorFile.cpp, MonitorChart.cpp).
+  void StoreOpenedPairs(const ParamFileParser& parsed);
+  void CreateChart();
+  void PrepareChart();
+  void PlaceChart();
+  void HideChart();
+
   bool OpenPort();
   void ScaleFont();
   void SetLampColors(int slot, int statusWord);
@@ -139,6 +160,7 @@ class TVQR2 : public QWidget {
   std::unique_ptr<ISerialLink> link_;
   std::unique_ptr<MonitorEditorHooks> hooks_;
   TMonitorState state_;
+  std::unique_ptr<TrendChart> chart_;
 };
 
 }  // namespace vidava

@@ -41,6 +41,9 @@ TEST_P(LayoutTest, EveryResultTextFitsTheMessageLabel) {
 
 TEST_P(LayoutTest, EveryControlStaysOnA16By9Screen) {
   const int height = ScreenWidth * 9 / 16;
+  // The chart takes the room the window has below the slots.
+  window.setGeometry(0, 0, ScreenWidth, height);
+  window.show();
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_LE(child->geometry().bottom(), height) << child->objectName().toStdString();
 }
