@@ -144,6 +144,7 @@ void TVQR0::AddDivider(const QString& name) {
 
 void TVQR0::FormCreate() {
   ScreenWidth = screen()->geometry().width();
+  ScreenHeight = screen()->geometry().height();
   resize(S(572), S(414));
   // Buttons and dividers grow with the screen; the icons keep their 32 pixels and stay sharp.
   for (auto* item : ToolBar1->findChildren<QWidget*>(QRegularExpression("^ToolButton")))

@@ -5,8 +5,7 @@
 
 namespace vidava {
 
-// Shows the trend chart's picture: pixel for pixel where it fits, else scaled down whole, so
-// a wide screen with little room below the slots still shows every sample.
+// Shows the trend chart's picture, pixel for pixel.
 class ChartView : public QWidget {
   Q_OBJECT
  public:

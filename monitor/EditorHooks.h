@@ -20,14 +20,17 @@ class MonitorEditorHooks {
   virtual void ShowFactory(bool /*show*/) {}
   // Enables or disables the editor's controls.
   virtual void EnableEditor(bool /*enable*/) {}
+  // The window returns to no slot connected: every editor control disabled, whatever it was.
+  virtual void ResetEditor() {}
   // False when the editor's auto-tuning box shows another state than the controller reports.
   virtual bool AutoTuneShown(int /*state*/) const { return true; }
   // The parameter memory upload finished; the buffer may be saved or written.
   virtual void UploadComplete() {}
   // The next frame of a running download, into PendingWrite with WritePending set.
   virtual void PrepareDownloadFrame() {}
-  // The broadcast download ended: the operation panel takes input again.
-  virtual void DownloadEnded() {}
+  // A download ended: the operation panel takes input again; a download to the selected slot
+  // says how many registers were not written.
+  virtual void DownloadEnded(bool /*broadcast*/) {}
 };
 
 }  // namespace vidava

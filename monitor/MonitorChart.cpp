@@ -1,5 +1,5 @@
 // The trend chart in the window: sampling at each tick, the view toggle, hiding it.
-#include <algorithm>
+#include <QPushButton>
 
 #include "monitor/ChartView.h"
 #include "monitor/TrendChart.h"
@@ -11,8 +11,8 @@ namespace vidava {
 namespace {
 
 // The chart takes the parameter editor's place below the slots.
-constexpr int DrawImeLeft = 8;
-constexpr int DrawImeTop = 360;
+constexpr int DrawImeLeft = 6;
+constexpr int DrawImeTop = 352;
 
 }  // namespace
 
@@ -22,17 +22,12 @@ void TVQR2::CreateChart() {
   DrawIme->hide();
 }
 
+// The chart follows the layout's scale, so that it keeps to the screen as the editor does.
 void TVQR2::PrepareChart() {
-  chart_->SetGeometry(ScreenWidth);
-  PlaceChart();
-}
-
-// The picture keeps its size; the view takes what room the window has below the slots.
-void TVQR2::PlaceChart() {
+  chart_->SetGeometry(ScaleWidth());
   const ChartGeometry& g = chart_->Geometry();
-  const int top = Scaled(DrawImeTop);
-  DrawIme->setGeometry(Scaled(DrawImeLeft), top, g.ChartWidth,
-                       std::clamp(height() - top, 1, g.ChartHeight));
+  DrawIme->setGeometry(Scaled(DrawImeLeft), Scaled(DrawImeTop), g.ChartWidth, g.ChartHeight);
+  DrawBt->raise();  // it stays over the chart's lower right corner, below the plotted samples
 }
 
 void TVQR2::TrendTick() {
@@ -43,6 +38,22 @@ void TVQR2::TrendTick() {
 void TVQR2::HideChart() {
   DrawIme->hide();
   state_.ChartShown = false;
+  DrawBt->setText("View Record");
+}
+
+void TVQR2::DrawBtClick() {
+  TMonitorState& s = state_;
+  if (s.ChartShown) {
+    HideChart();
+    if (s.ConnectedCount > 0) hooks_->ShowEditor();
+    return;
+  }
+  hooks_->HideEditor();
+  DrawIme->show();
+  DrawBt->setText("View Setting");
+  DrawBt->show();
+  s.ChartSlot = 0;  // drawn whole at the next tick
+  s.ChartShown = true;
 }
 
 }  // namespace vidava

@@ -152,7 +152,7 @@ void TVQR2::EndBroadcastStep() {
   HideUploadProgress();
   StartCycle();
   s.ReloadRequested = true;
-  hooks_->DownloadEnded();
+  hooks_->DownloadEnded(true);
 }
 
 void TVQR2::Timer1Timer() {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
 
 #include "monitor/ParamFileStore.h"
@@ -14,8 +15,6 @@ namespace {
 
 const QString ParamFileFilter = "Text files (*.txt)|*.TXT";
 const QString ParamFileExt = "txt";
-const QString SaveBtCaption = " Save to File";
-const QString OpenBtCaption = "Open File ";
 
 }  // namespace
 
@@ -40,7 +39,7 @@ void TVQR2::SaveToFile() {
     s.SaveRequested = false;
     return;
   }
-  UpLoadLabel->setText(SaveBtCaption + " " + name);
+  UpLoadLabel->setText(SaveBt->text() + " " + name);
   UpLoadLabel->show();
   UpLoadBar->show();
   const QString error = SaveParamFile(path, s.ParamBuffer, s.LayoutMarker, [this](int entry) {
@@ -71,7 +70,7 @@ void TVQR2::OpenFromFile() {
     s.OpenRequested = false;
     return;
   }
-  UpLoadLabel->setText(OpenBtCaption + name);
+  UpLoadLabel->setText(OpenBt->text() + name);
   UpLoadLabel->show();
   UpLoadBar->show();
   const ParamFileContent content = ReadParamFile(path, [this](int pairs) {

@@ -4,12 +4,12 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "ui/DialogService.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
+#include "ui/DialogService.h"
 
 namespace vidava {
 
@@ -26,7 +26,7 @@ void TVQR2::ResetMonitor() {
                      &s.Broadcasting,    &s.Downloading,  &s.SaveRequested,    &s.OpenRequested,
                      &s.AwaitingReply,   &s.ChartShown,   &s.BufferValid,      &s.InRequestStep})
     *flag = false;
-  hooks_->EnableEditor(false);
+  hooks_->ResetEditor();
   for (int slot = 1; slot <= SlotCount; ++slot) {
     s.SlotActive[slot] = s.SlotConnected[slot] = false;
     s.WriteAllowed[slot] = s.HasDecimal[slot] = s.TrendWrapped[slot] = false;

@@ -4,10 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "monitor/EditorHooks.h"
 #include "monitor/MonitorState.h"
 
+class QComboBox;
+class QGroupBox;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,7 @@ class QTimer;
 namespace vidava {
 
 class ChartView;
+class ClickPanel;
 class ISerialLink;
 class ILineSettings;
 class PanelImage;
@@ -37,7 +42,7 @@ class TVQR2 : public QWidget {
   ISerialLink& SerialLink1() { return *link_; }
   const TMonitorState& State() const { return state_; }
   TMonitorState& State() { return state_; }
-  // The parameter editor, file and chart plug in here; nullptr restores the no-ops.
+  // The parameter editor, file and chart plug in here; nullptr restores the window's own.
   void SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks);
 
   // Controls of slot n live at index n (1..4).
@@ -71,6 +76,69 @@ class TVQR2 : public QWidget {
   QTimer* Timer1 = nullptr;
   ChartView* DrawIme = nullptr;
 
+  // The parameter editor below the slots (EditorLayout.cpp).
+  QGroupBox* CtrlBox = nullptr;
+  QComboBox* CtrlSet = nullptr;
+  QComboBox* RunStop = nullptr;
+  QComboBox* HeatCool = nullptr;
+  QComboBox* ComWrite = nullptr;
+  QLabel* ATLB = nullptr;
+  QComboBox* ATCombo = nullptr;  // objectName "AT"; AT[n] are the slots' lamps
+  QLabel* OutTypeLB = nullptr;
+  QComboBox* OutputType = nullptr;
+  QGroupBox* TempBox = nullptr;
+  QComboBox* InputType = nullptr;
+  QComboBox* DegUnit = nullptr;
+  QLineEdit* SetV = nullptr;
+  QLineEdit* UpLimit = nullptr;
+  QLineEdit* DnLimit = nullptr;
+  QGroupBox* PIDBox = nullptr;
+  QLineEdit* KP = nullptr;
+  QLineEdit* KI = nullptr;
+  QLineEdit* KD = nullptr;
+  QLineEdit* HCPeriodPID = nullptr;
+  QLineEdit* PDOffs = nullptr;
+  QLineEdit* SumOffs = nullptr;
+  QGroupBox* OnOffBox = nullptr;
+  QLineEdit* Hyst = nullptr;
+  QGroupBox* ManuBox = nullptr;
+  QLineEdit* OUTQ = nullptr;
+  QLineEdit* HCPeriod = nullptr;
+  QLineEdit* CurrHi = nullptr;
+  QLineEdit* CurrLo = nullptr;
+  QGroupBox* AlmBox = nullptr;
+  QComboBox* ALM1Mode = nullptr;
+  QLineEdit* UpLimit1 = nullptr;
+  QLineEdit* DnLimit1 = nullptr;
+  QComboBox* ALM2Mode = nullptr;
+  QLineEdit* UpLimit2 = nullptr;
+  QLineEdit* DnLimit2 = nullptr;
+  QGroupBox* AdjustBox = nullptr;
+  QLineEdit* TPOffs = nullptr;
+  QLabel* RTDGainLB = nullptr;
+  QLineEdit* RTDGain = nullptr;
+  QLabel* RTDOfsLB = nullptr;
+  QLineEdit* RTDOfs = nullptr;
+  QLabel* ColdLB = nullptr;
+  QLineEdit* ColdOfs = nullptr;
+  QLabel* TCOfsLB = nullptr;
+  QLineEdit* TCOfs = nullptr;
+  QLabel* TCGainLB = nullptr;
+  QLineEdit* TCGain = nullptr;
+  QPushButton* ClearBt1 = nullptr;
+  QPushButton* ClearBt2 = nullptr;
+  ClickPanel* FWVersion = nullptr;
+  ClickPanel* PassLB = nullptr;
+  QLineEdit* PassEdit = nullptr;
+  QWidget* OpPanel = nullptr;
+  QPushButton* LoadBt = nullptr;
+  QPushButton* OpenBt = nullptr;
+  QPushButton* SaveBt = nullptr;
+  QPushButton* WriteBt = nullptr;
+  QPushButton* WrAllBt = nullptr;
+  QPushButton* DrawBt = nullptr;
+  QString FWCaption;
+
   // Event handlers.
   void FormShow();
   void FormClose();
@@ -84,6 +152,16 @@ class TVQR2 : public QWidget {
   void DrawBtClick();
   void SerialLink1Trigger(ISerialLink* CP, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
   void Timer1Timer();
+
+  // The parameter editor's handlers (EditorWrite.cpp, EditorDisplay.cpp, AccessCode.cpp).
+  void OnKeyPress(QLineEdit* Sender, int Key);
+  void CtrlSetSelect(QComboBox* Sender);
+  void ClearBt1Click(QPushButton* Sender);
+  void WriteBtClick(QPushButton* Sender);
+  void LoadBtClick();
+  void FWVersionDblClick();
+  void PassLBClick();
+  void PassEditChange();
 
   // Slot operations.
   void ResetMonitor();
@@ -101,6 +179,18 @@ class TVQR2 : public QWidget {
   void DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3);
   void ReportResult();
 
+  // The parameter editor as the engine sees it (EditorDisplay.cpp, EditorWrite.cpp).
+  void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
+  void ShowEditorRule();
+  void HideEditorRule();
+  void FactoryRule(bool show);
+  void EnableRule(bool enable);
+  void ResetEditor();
+  bool AutoTuneShown(int state) const;
+  void UploadComplete();
+  void PrepareDownloadFrame();
+  void DownloadEnded(bool broadcast);
+
   // The parameter file and the trend chart.
   void SaveToFile();
   void OpenFromFile();
@@ -110,7 +200,7 @@ class TVQR2 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Window construction (MonitorLayout.cpp).
@@ -123,6 +213,16 @@ class TVQR2 : public QWidget {
   void LayoutSlot(int slot);
   void LayoutOverlays(int slot);
   void PlaceRing(int slot);
+  void CreateEditorControls();
+  void CreateEditorGroups();
+  void CreateOperationPanel();
+  void ConnectEditorHandlers();
+  void LayoutEditor();
+  void SetComboItemHeights();
+  void ShowMethodBox(int method);
+  void EndDownload();
+  std::vector<std::pair<QLineEdit*, int>> FieldRegisters() const;
+  std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
 
   // Engine steps (MonitorEngine.cpp, MonitorReply.cpp).
   void RunFileAndDownloadWork();
@@ -148,7 +248,6 @@ class TVQR2 : public QWidget {
   void StoreOpenedPairs(const ParamFileParser& parsed);
   void CreateChart();
   void PrepareChart();
-  void PlaceChart();
   void HideChart();
 
   bool OpenPort();

@@ -1,8 +1,8 @@
 #include "ui/ToolPort.h"
 
+#include "serial/ISerialLink.h"
 #include "ui/DialogService.h"
 #include "ui/LineSettings.h"
-#include "serial/ISerialLink.h"
 
 namespace vidava {
 
