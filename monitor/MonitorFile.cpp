@@ -26,22 +26,31 @@ void TVQR2::OpenBtClick() {
   state_.OpenRequested = true;
 }
 
+// The name of the file chosen, without its folder, kept as ParamFileName; empty when the
+// dialog was cancelled.
+QString TVQR2::NoteChosenFile(const QString& path) {
+  if (path.isEmpty()) return {};
+  const QString name = QFileInfo(path).fileName();
+  state_.ParamFileName = name.toStdString();
+  return name;
+}
+
+void TVQR2::ShowFileProgress(const QString& caption) {
+  UpLoadLabel->setText(caption);
+  UpLoadLabel->show();
+  UpLoadBar->show();
+}
+
 void TVQR2::SaveToFile() {
   TMonitorState& s = state_;
   const QString path = Dialogs().SaveFileName(this, ParamFileFilter, ParamFileExt);
-  if (path.isEmpty()) {
+  const QString name = NoteChosenFile(path);
+  if (name.isEmpty() || (QFileInfo::exists(path) &&
+                         !Dialogs().Confirm(this, "Over write File : " + name, "Confirm"))) {
     s.SaveRequested = false;
     return;
   }
-  const QString name = QFileInfo(path).fileName();
-  s.ParamFileName = name.toStdString();
-  if (QFileInfo::exists(path) && !Dialogs().Confirm(this, "Over write File : " + name, "Confirm")) {
-    s.SaveRequested = false;
-    return;
-  }
-  UpLoadLabel->setText(SaveBt->text() + " " + name);
-  UpLoadLabel->show();
-  UpLoadBar->show();
+  ShowFileProgress(SaveBt->text() + " " + name);
   const QString error = SaveParamFile(path, s.ParamBuffer, s.LayoutMarker, [this](int entry) {
     UpLoadBar->setValue(entry * 100 / (ParamEntries - 1));
   });
@@ -59,20 +68,17 @@ void TVQR2::SaveToFile() {
 void TVQR2::OpenFromFile() {
   TMonitorState& s = state_;
   const QString path = Dialogs().OpenFileName(this, ParamFileFilter, ParamFileExt);
-  if (path.isEmpty()) {
+  const QString name = NoteChosenFile(path);
+  if (name.isEmpty()) {
     s.OpenRequested = false;
     return;
   }
-  const QString name = QFileInfo(path).fileName();
-  s.ParamFileName = name.toStdString();
   if (!QFileInfo(path).isFile()) {
     Dialogs().Message(this, "File not exist,Can not open file !", "Message");
     s.OpenRequested = false;
     return;
   }
-  UpLoadLabel->setText(OpenBt->text() + name);
-  UpLoadLabel->show();
-  UpLoadBar->show();
+  ShowFileProgress(OpenBt->text() + name);
   const ParamFileContent content = ReadParamFile(path, [this](int pairs) {
     UpLoadBar->setValue(std::min(pairs, ParamEntries - 1) * 100 / (ParamEntries - 1));
   });

@@ -245,6 +245,8 @@ class TVQR2 : public QWidget {
   void ShowErrorMessage(const QString& text, const QColor& color);
 
   // Parameter file and chart (MonitorFile.cpp, MonitorChart.cpp).
+  QString NoteChosenFile(const QString& path);
+  void ShowFileProgress(const QString& caption);
   void StoreOpenedPairs(const ParamFileParser& parsed);
   void CreateChart();
   void PrepareChart();
