@@ -4,8 +4,8 @@
 
 namespace vidava {
 
-// What the polling engine hands to the parameter editor. The window starts with these no-ops; the
-// editor installs its own.
+// What the polling engine hands to the parameter editor: the window's own editor (WindowHooks),
+// or a stand-in that a test installs.
 class MonitorEditorHooks {
  public:
   virtual ~MonitorEditorHooks() = default;

@@ -42,7 +42,7 @@ class TVQR2 : public QWidget {
   ISerialLink& SerialLink1() { return *link_; }
   const TMonitorState& State() const { return state_; }
   TMonitorState& State() { return state_; }
-  // The parameter editor, file and chart plug in here; nullptr restores the window's own.
+  // The parameter editor plugs in here; nullptr restores the window's own.
   void SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks);
 
   // Controls of slot n live at index n (1..4).
