@@ -51,6 +51,20 @@ TEST(ParamFileFormatTest, ReadsBackWhatItWrites) {
   }
 }
 
+TEST(ParamFileFormatTest, OneLineWithSingleBlanksReadsLikeSeventeenLines) {
+  std::string text = FormatParamFile(Counting(), 0xFF);
+  std::string oneLine;
+  for (const char c : text) {
+    const bool separator = c == ' ' || c == '\r' || c == '\n';
+    if (!separator) oneLine += c;
+    if (!separator && oneLine.size() % 3 == 2) oneLine += ' ';
+  }
+  ASSERT_EQ(oneLine.size(), 257u * 3);
+  const ParamFileParser lines = Parse(text), single = Parse(oneLine);
+  EXPECT_EQ(single.Pairs(), ParamPairs);
+  EXPECT_EQ(single.Values(), lines.Values());
+}
+
 // Pairs in "0123..." order: the value of pair k is k mod 256.
 std::string PairsText(int count, const char* separator) {
   std::string text;
