@@ -67,6 +67,8 @@ QLineEdit* DigitBox(QWidget* parent, const QColor& color) {
   edit->setReadOnly(true);
   edit->setFrame(false);
   edit->setFocusPolicy(Qt::NoFocus);
+  // A click on the digits selects the slot like a click anywhere else on its picture.
+  edit->setAttribute(Qt::WA_TransparentForMouseEvents);
   edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   edit->setTextMargins(0, 0, 0, 0);
   edit->setStyleSheet(QString("QLineEdit { background: black; color: %1; border: none; "

@@ -34,6 +34,9 @@ void TVQR2::HandleReply() {
       s.ErrorCode = reply.exceptionCode;
       break;
     default:
+      // The factory commands carry a function code of their own; their echo is the frame
+      // itself. Not taking it as an echo would send the command again and again.
+      if (s.RequestWords == 0) HandleWriteEcho();
       break;
   }
   ReportResult();

@@ -4,12 +4,12 @@
 #include <QProgressBar>
 #include <QSpinBox>
 
-#include "SimFixture.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"
+#include "tests/e2e/MonitorSimFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vidava::e2e {
@@ -18,49 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Station 1 with newer firmware and one decimal, station 2 with older firmware.
-class MonitorOnSimulator : public SimFixture {
+class MonitorOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     sim::StationSetup newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
     sim::StationSetup older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
     return {newer, older};
   }
-
-  void SetUp() override {
-    SimFixture::SetUp();
-    auto link = std::make_unique<TSerialLink>();
-    link_ = link.get();
-    window_ = std::make_unique<TVQR2>(settings_, std::move(link));
-    window_->show();
-    ASSERT_TRUE(link_->Open()) << Device();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  void Connect(int slot, int address) {
-    window_->ComAddr[slot]->setValue(address);
-    window_->RunStopBtClick(slot);
-  }
-  uint16_t Peek(int address, int reg) {
-    return Bus().With(address, [reg](sim::Station& s) { return s.Peek(reg); });
-  }
-  // True once both slots show what their controllers hold.
-  bool Shows(int slot, int address, bool decimal) {
-    return window_->EditP[slot]->text().toStdString() ==
-               FormatSlotValue(Peek(address, reg::PV), decimal) &&
-           window_->EditS[slot]->text().toStdString() ==
-               FormatSlotValue(Peek(address, reg::SV), decimal) &&
-           window_->CDEG[slot]->BrushColor() ==
-               StatusLampColors(Peek(address, reg::StatusLamps))[4];
-  }
-
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  TSerialLink* link_ = nullptr;
-  std::unique_ptr<TVQR2> window_;
 };
 
 TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {

@@ -3,15 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 
-#include "SimFixture.h"
 #include "monitor/ParamFile.h"
-#include "monitor/VQRMON.h"
-#include "protocol/RegisterMap.h"
-#include "serial/TSerialLink.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/e2e/MonitorSimFixture.h"
 
 namespace vidava::e2e {
 namespace {
@@ -23,7 +18,7 @@ constexpr int Copied[] = {reg::SV,         reg::AL1H,       reg::RangeHi,
                           reg::CtrlPeriod, reg::Alarm1Mode, reg::Alarm2Mode};
 
 // Station 1 set up by hand, station 2 with factory settings; both allow writing.
-class ParamFileOnSimulator : public SimFixture {
+class ParamFileOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     sim::StationSetup tuned{{1,
@@ -46,21 +41,6 @@ class ParamFileOnSimulator : public SimFixture {
     return {tuned, factory};
   }
 
-  void SetUp() override {
-    SimFixture::SetUp();
-    ASSERT_TRUE(dir_.isValid());
-    window_ = std::make_unique<TVQR2>(settings_, std::make_unique<TSerialLink>());
-    window_->show();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  uint16_t Peek(int address, int reg) {
-    return Bus().With(address, [reg](sim::Station& s) { return s.Peek(reg); });
-  }
   const TMonitorState& State() const { return window_->State(); }
   QString LastMessage() const {
     for (auto it = dialogs_.shown.rbegin(); it != dialogs_.shown.rend(); ++it)
@@ -68,15 +48,11 @@ class ParamFileOnSimulator : public SimFixture {
     return {};
   }
 
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  std::unique_ptr<TVQR2> window_;
   QTemporaryDir dir_;
 };
 
 TEST_F(ParamFileOnSimulator, SavedMemoryOpensAgainAndDownloadsToAnotherStation) {
-  window_->ComAddr[1]->setValue(1);
-  window_->RunStopBtClick(1);
+  Connect(1, 1);
   ASSERT_TRUE(SpinUntil([&] { return State().EditorShown; }, 5000ms));
 
   window_->LoadBt->click();
@@ -99,8 +75,7 @@ TEST_F(ParamFileOnSimulator, SavedMemoryOpensAgainAndDownloadsToAnotherStation) 
   EXPECT_EQ(LastMessage(), "Read files data complete !");
   EXPECT_EQ(State().ParamBuffer, uploaded);
 
-  window_->ComAddr[2]->setValue(2);
-  window_->RunStopBtClick(2);
+  Connect(2, 2);
   ASSERT_TRUE(SpinUntil([&] { return State().SlotActive[2]; }, 5000ms));
   window_->Image1Click(2);
   ASSERT_TRUE(SpinUntil([&] { return window_->WriteBt->isEnabled(); }, 5000ms));

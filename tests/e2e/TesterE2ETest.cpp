@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "SimFixture.h"
-#include "ui/LineSettings.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"
@@ -12,6 +11,7 @@
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/LineSettings.h"
 
 namespace vidava::e2e {
 namespace {
