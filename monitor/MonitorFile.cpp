@@ -35,7 +35,14 @@ QString TVQR2::NoteChosenFile(const QString& path) {
   return name;
 }
 
+// The caption carries the file's name: the label grows to the left of the bar to show it whole.
 void TVQR2::ShowFileProgress(const QString& caption) {
+  const int right = UpLoadBar->x() - 2;
+  const int needed = UpLoadLabel->fontMetrics().horizontalAdvance(caption) + 4;
+  const int width = std::min(right, std::max(UpLoadLabel->width(), needed));
+  UpLoadLabel->setGeometry(right - width, UpLoadLabel->y(), width, UpLoadLabel->height());
+  UpLoadLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  UpLoadLabel->raise();
   UpLoadLabel->setText(caption);
   UpLoadLabel->show();
   UpLoadBar->show();

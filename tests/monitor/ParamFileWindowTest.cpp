@@ -89,6 +89,8 @@ TEST_P(SaveByFirmwareTest, SavedBufferOpensAgainByteForByte) {
   EXPECT_EQ(HexByte(state().LayoutMarker), marker);
   EXPECT_EQ(dialogs.shown.back().text, "Read files data complete !");
   EXPECT_EQ(window->UpLoadLabel->text(), "Open File station.txt");
+  EXPECT_GT(window->UpLoadLabel->width(),
+            window->UpLoadLabel->fontMetrics().horizontalAdvance("Open File station.txt"));
   EXPECT_FALSE(state().OpenRequested);
   // Saving what was opened writes the same file again.
   dialogs.fileAnswers.push_back(Path("again.txt"));
