@@ -1,5 +1,7 @@
 // The parameter file in the window: the save and the open run at the scheduler's next step,
 // with their dialogs, questions, messages and what they leave in the buffer.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +38,17 @@ class ParamFileWindowTest : public MonitorFixture {
   void Step() { bus->AnswerNext(); }
 
   QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+  // A read-only folder; root writes into those, so there a plain file stands in for the folder.
+  QString UnwritableFolder() {
+    const QString folder = Path("locked");
+    if (geteuid() == 0) {
+      Write(folder, "a file, not a folder");
+    } else {
+      QDir().mkdir(folder);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    return folder;
+  }
   void Write(const QString& path, const std::string& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -123,8 +136,7 @@ TEST_F(ParamFileWindowTest, OverwriteAsksFirstAndCancelLeavesTheFile) {
 TEST_F(ParamFileWindowTest, FailedSaveReportsTheErrorAndAsksForAnotherName) {
   Start();
   Upload();
-  Write(Path("plain"), "a file, not a folder");
-  dialogs.fileAnswers = {Path("plain/station.txt"), ""};
+  dialogs.fileAnswers = {UnwritableFolder() + "/station.txt", ""};
   window->SaveBtClick();
   Step();
   ASSERT_EQ(Texts("Error").size(), 1u);
