@@ -10,17 +10,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/DialogService.h"
-#include "ui/ErrorBox.h"
-#include "ui/Jpeg.h"
-#include "ui/Naming.h"
-#include "ui/Screen.h"
 #include "app/VQRHELP.h"
 #include "app/VQRSET.h"
 #include "monitor/VQRMON.h"
 #include "recorder/VQRREC.h"
 #include "serial/ISerialLink.h"
 #include "tester/TesterPanel.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorBox.h"
+#include "ui/Jpeg.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 

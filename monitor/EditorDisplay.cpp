@@ -144,8 +144,7 @@ void TVQR2::HideEditorRule() {
 void TVQR2::FactoryRule(bool show) {
   TMonitorState& s = state_;
   if (show == s.FactoryShown) return;
-  SetShown(show, RTDGainLB, RTDGain, RTDOfsLB, RTDOfs, ColdLB, ColdOfs, TCOfsLB, TCOfs, TCGainLB,
-           TCGain, ClearBt1, ClearBt2, OutputType, OutTypeLB);
+  SetFactoryVisible(show);
   // Set first: emptying the password box below runs this rule again.
   s.FactoryShown = show;
   if (!show) {
@@ -153,6 +152,11 @@ void TVQR2::FactoryRule(bool show) {
     FWVersion->show();
     s.CodeAccepted = false;
   }
+}
+
+void TVQR2::SetFactoryVisible(bool visible) {
+  SetShown(visible, RTDGainLB, RTDGain, RTDOfsLB, RTDOfs, ColdLB, ColdOfs, TCOfsLB, TCOfs, TCGainLB,
+           TCGain, ClearBt1, ClearBt2, OutputType, OutTypeLB);
 }
 
 void TVQR2::EnableRule(bool enable) {
@@ -170,6 +174,9 @@ void TVQR2::EnableRule(bool enable) {
 void TVQR2::ResetEditor() {
   SaveBt->setEnabled(false);
   WrAllBt->setEnabled(false);
+  // The reset cleared FactoryShown with the other flags; the controls of the last session must
+  // not stay on screen without the access code.
+  SetFactoryVisible(false);
   // A reset disables every editor control, whatever the enable rule last did.
   RunStop->setEnabled(true);
   EnableRule(false);

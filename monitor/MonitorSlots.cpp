@@ -109,8 +109,21 @@ void TVQR2::CancelSlot(int slot) {
   ClearSlot(slot);
   if (--s.ConnectedCount > 0) return;
   Timer1->stop();
+  AbandonTransfer();
   if (s.ChartShown) HideChart();
   hooks_->HideEditor();
+}
+
+// With no controller left, a running upload or download must not carry on with the next one
+// connected (a download would write the rest of the buffer into it).
+void TVQR2::AbandonTransfer() {
+  TMonitorState& s = state_;
+  const bool downloading = s.Downloading;
+  s.Uploading = s.LoadRequested = s.Downloading = s.WritePending = s.UnlockPending = false;
+  s.TimeoutTicks = ReplyTimeoutTicks;
+  HideUploadProgress();
+  if (downloading) hooks_->DownloadEnded(s.Broadcasting);
+  s.Broadcasting = false;
 }
 
 }  // namespace vidava

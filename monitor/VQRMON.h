@@ -220,6 +220,7 @@ class TVQR2 : public QWidget {
   void LayoutEditor();
   void SetComboItemHeights();
   void ShowMethodBox(int method);
+  void SetFactoryVisible(bool visible);
   void EndDownload();
   std::vector<std::pair<QLineEdit*, int>> FieldRegisters() const;
   std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
@@ -237,6 +238,7 @@ class TVQR2 : public QWidget {
   void EndOfSweep();
   void EndOfParameterPhase();
   void HideUploadProgress();
+  void AbandonTransfer();
 
   // Errors (MonitorErrors.cpp).
   int ChargedSlot() const;

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/Screen.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 

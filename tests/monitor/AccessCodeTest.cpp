@@ -58,6 +58,20 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_TRUE(window->FWVersion->isVisible());
 }
 
+TEST_F(AccessCode, ReopeningTheWindowHidesTheFactoryFieldsAndTheDebugPanel) {
+  Type("QZW");
+  bus->Run(20);
+  window->PassEdit->setText("probe up");
+  ASSERT_FALSE(window->RTDGain->isHidden());
+  window->close();
+  window->show();
+  // They would come back with the editor at the next Connect.
+  EXPECT_TRUE(window->RTDGain->isHidden());
+  EXPECT_TRUE(window->ClearBt1->isHidden());
+  EXPECT_FALSE(window->DebugMess->isVisible());
+  EXPECT_FALSE(state().CodeAccepted);
+}
+
 TEST_F(AccessCode, ProbeWordsShowAndHideTheDebugPanel) {
   Type("QZW");
   bus->Run(20);

@@ -186,6 +186,25 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
   EXPECT_EQ(dialogs.shown[0].caption, "Message");
 }
 
+// Nothing of the buffer may go to the next controller connected.
+TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) {
+  Upload([](int k) { return k; });
+  window->WriteBtClick(window->WriteBt);
+  bus->AnswerNext();
+  bus->silent.insert(1);
+  EXPECT_EQ(bus->Run(5), (std::vector<std::string>{"01:W470F", "01:W4710", "01:W4711"}));
+  Settle();
+  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not written");
+  bus->silent.clear();
+  Connect(1, 1);
+  EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"01:471A/2", "01:4710/1", "01:4700/2"}));
+}
+
 TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
   Upload([](int k) { return k; });
   window->WriteBtClick(window->WrAllBt);
