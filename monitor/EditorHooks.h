@@ -4,8 +4,8 @@
 
 namespace vidava {
 
-// What the polling engine hands to the parameter editor, the parameter file and the trend
-// chart. The window starts with these no-ops; the editor installs its own.
+// What the polling engine hands to the parameter editor: the window's own editor (WindowHooks),
+// or a stand-in that a test installs.
 class MonitorEditorHooks {
  public:
   virtual ~MonitorEditorHooks() = default;
@@ -31,15 +31,6 @@ class MonitorEditorHooks {
   // A download ended: the operation panel takes input again; a download to the selected slot
   // says how many registers were not written.
   virtual void DownloadEnded(bool /*broadcast*/) {}
-  // The parameter file dialogs and their file work.
-  virtual void SaveToFile() {}
-  virtual void OpenFromFile() {}
-  // The last slot is gone while the chart is shown.
-  virtual void HideChart() {}
-  // The window is shown or reset: chart hidden, canvas and geometry prepared.
-  virtual void ResetChart() {}
-  // Once a second while polling: sample the trend and redraw the chart.
-  virtual void TrendTick() {}
 };
 
 }  // namespace vidava

@@ -123,6 +123,7 @@ void TVQR2::CreateControls() {
   // Created after the slots and the editor: Tab walks them first and ends on Exit, and focus
   // opens on slot 1.
   ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
+  CreateChart();
   SelPanel->raise();
 }
 

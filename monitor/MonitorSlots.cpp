@@ -27,13 +27,13 @@ void TVQR2::ResetMonitor() {
                      &s.AwaitingReply,   &s.ChartShown,   &s.BufferValid,      &s.InRequestStep})
     *flag = false;
   hooks_->ResetEditor();
-  hooks_->ResetChart();
   for (int slot = 1; slot <= SlotCount; ++slot) {
     s.SlotActive[slot] = s.SlotConnected[slot] = false;
     s.WriteAllowed[slot] = s.HasDecimal[slot] = s.TrendWrapped[slot] = false;
     s.TrendIndex[slot] = s.ErrorCount[slot] = s.RequestCount[slot] = s.TimeoutRun[slot] = 0;
     ShowCounters(slot);
   }
+  PrepareChart();
   // With every count back at 0, an old failure's text would contradict the counters.
   ShowErrorMessage(" No Error", colors::Teal);
 }
@@ -110,10 +110,7 @@ void TVQR2::CancelSlot(int slot) {
   if (--s.ConnectedCount > 0) return;
   Timer1->stop();
   AbandonTransfer();
-  if (s.ChartShown) {
-    s.ChartShown = false;
-    hooks_->HideChart();
-  }
+  if (s.ChartShown) HideChart();
   hooks_->HideEditor();
 }
 

@@ -75,6 +75,7 @@ struct TMonitorState {
   int DownloadStep = 0;
   bool SaveRequested = false;
   bool OpenRequested = false;
+  std::string ParamFileName;  // last file chosen in either dialog, without its folder
   bool BufferValid = false;
   bool EditorShown = false;
   bool TenthsEntry = false;

@@ -12,6 +12,7 @@
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
+#include "monitor/TrendChart.h"
 #include "monitor/WindowHooks.h"
 #include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
@@ -71,6 +72,9 @@ void TVQR2::ConnectHandlers() {
             [this, slot] { ErrClearBt1MouseDown(slot); });
   }
   connect(ExitBt2, &QPushButton::clicked, this, &TVQR2::ExitBt2Click);
+  connect(SaveBt, &QPushButton::clicked, this, &TVQR2::SaveBtClick);
+  connect(OpenBt, &QPushButton::clicked, this, &TVQR2::OpenBtClick);
+  connect(DrawBt, &QPushButton::clicked, this, &TVQR2::DrawBtClick);
   connect(Timer1, &QTimer::timeout, this, &TVQR2::Timer1Timer);
   link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
     SerialLink1Trigger(cp, msg, handle, data);
@@ -93,6 +97,7 @@ void TVQR2::FormShow() {
   hooks_->HideEditor();
   DebugMess->hide();
   ErrMess->hide();
+  HideChart();
   for (int slot = SlotCount; slot >= 1; --slot) ClearSlot(slot);
   OpenPort();
 }

@@ -22,11 +22,14 @@ class QTimer;
 
 namespace vidava {
 
+class ChartView;
 class ClickPanel;
 class ISerialLink;
 class ILineSettings;
 class PanelImage;
+class ParamFileParser;
 class TShape;
+class TrendChart;
 
 // The Monitor window "VQR MONITOR PROGRAM": four device slots polled by one engine.
 class TVQR2 : public QWidget {
@@ -39,7 +42,7 @@ class TVQR2 : public QWidget {
   ISerialLink& SerialLink1() { return *link_; }
   const TMonitorState& State() const { return state_; }
   TMonitorState& State() { return state_; }
-  // The parameter editor, file and chart plug in here; nullptr restores the window's own.
+  // The parameter editor plugs in here; nullptr restores the window's own.
   void SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks);
 
   // Controls of slot n live at index n (1..4).
@@ -71,6 +74,7 @@ class TVQR2 : public QWidget {
   QProgressBar* UpLoadBar = nullptr;
   QPushButton* ExitBt2 = nullptr;
   QTimer* Timer1 = nullptr;
+  ChartView* DrawIme = nullptr;
 
   // The parameter editor below the slots (EditorLayout.cpp).
   QGroupBox* CtrlBox = nullptr;
@@ -143,6 +147,9 @@ class TVQR2 : public QWidget {
   void RunStopBtClick(int tag);
   void ComAddr1Change(int tag);
   void ErrClearBt1MouseDown(int tag);
+  void SaveBtClick();
+  void OpenBtClick();
+  void DrawBtClick();
   void SerialLink1Trigger(ISerialLink* CP, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
   void Timer1Timer();
 
@@ -183,6 +190,12 @@ class TVQR2 : public QWidget {
   void UploadComplete();
   void PrepareDownloadFrame();
   void DownloadEnded(bool broadcast);
+
+  // The parameter file and the trend chart.
+  void SaveToFile();
+  void OpenFromFile();
+  void TrendTick();
+  const TrendChart& Chart() const { return *chart_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -233,6 +246,14 @@ class TVQR2 : public QWidget {
   void ShowCounters(int slot);
   void ShowErrorMessage(const QString& text, const QColor& color);
 
+  // Parameter file and chart (MonitorFile.cpp, MonitorChart.cpp).
+  QString NoteChosenFile(const QString& path);
+  void ShowFileProgress(const QString& caption);
+  void StoreOpenedPairs(const ParamFileParser& parsed);
+  void CreateChart();
+  void PrepareChart();
+  void HideChart();
+
   bool OpenPort();
   void ScaleFont();
   void SetLampColors(int slot, int statusWord);
@@ -242,6 +263,7 @@ class TVQR2 : public QWidget {
   std::unique_ptr<ISerialLink> link_;
   std::unique_ptr<MonitorEditorHooks> hooks_;
   TMonitorState state_;
+  std::unique_ptr<TrendChart> chart_;
 };
 
 }  // namespace vidava
