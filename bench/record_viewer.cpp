@@ -92,8 +92,8 @@ void OpenToFirstChart(benchmark::State& state) {
   Buffer buffer;
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    vidava::RecordViewer viewer(buffer.columns);
-    const vidava::RecordViewer::View view = viewer.LoadRecordFile(path);
+    vidava::RecordViewer viewer;
+    const vidava::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
     if (view.broken) state.SkipWithError("file refused");
     benchmark::DoNotOptimize(vidava::ViewRange(buffer.columns, AllShown, 0, view.PointCount));
   }
@@ -105,17 +105,18 @@ BENCHMARK(OpenToFirstChart)->UseRealTime()->Unit(benchmark::kMillisecond);
 void FarTrackBarMove(benchmark::State& state) {
   const int sampleSeconds = static_cast<int>(state.range(0));
   Buffer buffer;
-  vidava::RecordViewer viewer(buffer.columns);
-  if (viewer.LoadRecordFile(Month().Path()).broken) state.SkipWithError("file refused");
-  viewer.RequestReposition();
-  viewer.ShowViewWindow(viewer.PlanView(sampleSeconds, 0));
+  vidava::RecordViewer viewer;
+  if (viewer.LoadRecordFile(Month().Path(), buffer.columns).broken) {
+    state.SkipWithError("file refused");
+  }
+  viewer.ShowViewWindow(viewer.PlanView(sampleSeconds, 0, true), buffer.columns);
   int position = 0;
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     position = vidava::TrackPositions - position;
-    const vidava::RecordViewer::Plan plan = viewer.PlanView(sampleSeconds, position);
+    const vidava::RecordViewer::Plan plan = viewer.PlanView(sampleSeconds, position, false);
     if (!plan.load) state.SkipWithError("no block load");
-    const vidava::RecordViewer::View view = viewer.ShowViewWindow(plan);
+    const vidava::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
     benchmark::DoNotOptimize(
         vidava::ViewRange(buffer.columns, AllShown, view.start, view.PointCount));
   }

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/RecorderState.h"
+
 // The record file's text: a 34-character header naming the eight slots' stations and the
 // sample time, one fixed-length line per sampling cycle, and "End". Pure functions, no I/O.
 namespace vidava {
 
-inline constexpr int TraceSlots = 8;
 inline constexpr size_t HeaderLength = 34;
 inline constexpr size_t FieldGroupLength = 16;
 inline constexpr size_t TimeStampLength = 14;

@@ -12,7 +12,6 @@ namespace vidava {
 
 // Per slot (0..7), the process values of a block; each span holds at least BlockPoints.
 using TraceColumns = std::array<std::span<int32_t>, TraceSlots>;
-inline constexpr int BlockPoints = 6000;
 
 // A record file opened for viewing. Every data line has the length of the first, so any line
 // is reached by seeking; a line that does not end where that length says is broken. Opened

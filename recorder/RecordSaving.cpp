@@ -34,11 +34,6 @@ void RecordSaving::CreateRecordFile(QWidget* parent,
   FileAlreadyWritten = true;
 }
 
-void RecordSaving::Disarm(bool forgetWritten) {
-  SaveArmed_ = false;
-  if (forgetWritten) FileAlreadyWritten = false;
-}
-
 bool RecordSaving::ConfirmOverwrite(QWidget* parent) const {
   return Dialogs().Confirm(parent, "Over write File : " + QFileInfo(path_).fileName(), "Confirm");
 }

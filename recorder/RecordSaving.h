@@ -21,8 +21,8 @@ class RecordSaving {
   // wrote is overwritten only after the user agrees, otherwise saving is disarmed.
   void CreateRecordFile(QWidget* parent, const std::array<int, TraceSlots>& TraceAddress,
                         int SampleSeconds);
-  // Mode changes: no more saving; forgetWritten also forgets that the file was written.
-  void Disarm(bool forgetWritten);
+  // Mode changes: no more saving until a file is chosen again.
+  void Disarm() { SaveArmed_ = false; }
 
   bool SaveArmed() const { return SaveArmed_; }
   bool RecordFileOpen() const { return writer_.RecordFileOpen(); }

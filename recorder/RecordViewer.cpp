@@ -20,16 +20,16 @@ ValueRange ViewRange(const TraceColumns& TraceBuffer,
   return range.value_or(ValueRange{});
 }
 
-RecordViewer::View RecordViewer::LoadRecordFile(const std::string& path) {
+RecordViewer::View RecordViewer::LoadRecordFile(const std::string& path,
+                                                const TraceColumns& TraceBuffer) {
   View view;
   stored_ = 0;
-  StartTime.reset();
-  RepositionPending = false;
+  StartTime_.reset();
   if (!reader_.Open(path)) {
     view.broken = true;
     return view;
   }
-  const RecordReader::Block block = reader_.ReadBlock(0, 1, TraceBuffer_);
+  const RecordReader::Block block = reader_.ReadBlock(0, 1, TraceBuffer);
   if (block.broken || block.points == 0) {
     view.broken = true;
     return view;
@@ -38,13 +38,14 @@ RecordViewer::View RecordViewer::LoadRecordFile(const std::string& path) {
   ViewPosition_ = 0;
   blockStep_ = 1;
   stored_ = block.points;
-  StartTime = block.StartTime;
+  StartTime_ = block.StartTime;
   view.trackVisible = stored_ > ViewPoints;
   view.PointCount = std::min(stored_, ViewPoints);
   return view;
 }
 
-RecordViewer::Plan RecordViewer::PlanView(int sampleSeconds, int position) const {
+RecordViewer::Plan RecordViewer::PlanView(int sampleSeconds, int position,
+                                          bool RepositionPending) const {
   Plan plan;
   plan.k = std::max(1, sampleSeconds / Header().FileSampleTime);
   const int64_t n = reader_.RecordCount() / plan.k;
@@ -66,20 +67,19 @@ RecordViewer::Plan RecordViewer::PlanView(int sampleSeconds, int position) const
   return plan;
 }
 
-RecordViewer::View RecordViewer::ShowViewWindow(const Plan& plan) {
+RecordViewer::View RecordViewer::ShowViewWindow(const Plan& plan, const TraceColumns& TraceBuffer) {
   View view;
   view.trackVisible = plan.trackVisible;
   ViewPosition_ = plan.d * plan.k;
   if (plan.load) {
-    RepositionPending = false;
     // The nearest block start at or below d - 1500 (the lower one when halfway), so the
     // window lies 0..3000 points into the block and ends well inside it.
     const int64_t g = plan.d > 0 ? (plan.d - 1) / BlockStride : 0;
     BlockBase_ = g * BlockStride * plan.k;
     blockStep_ = plan.k;
-    const RecordReader::Block block = reader_.ReadBlock(BlockBase_, plan.k, TraceBuffer_);
+    const RecordReader::Block block = reader_.ReadBlock(BlockBase_, plan.k, TraceBuffer);
     stored_ = block.points;
-    StartTime = block.StartTime;
+    StartTime_ = block.StartTime;
     if (block.broken) {
       view.broken = true;
       return view;
@@ -90,12 +90,6 @@ RecordViewer::View RecordViewer::ShowViewWindow(const Plan& plan) {
   view.PointCount = static_cast<int>(
       std::clamp<int64_t>(std::min(plan.e - plan.d, int64_t{stored_ - view.start}), 0, ViewPoints));
   return view;
-}
-
-std::optional<int> RecordViewer::PointTime(int i, int sampleSeconds) const {
-  if (!StartTime) return std::nullopt;
-  constexpr int64_t Day = 24 * 3600;
-  return static_cast<int>((*StartTime + int64_t{i} * sampleSeconds) % Day);
 }
 
 }  // namespace vidava

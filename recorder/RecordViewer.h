@@ -28,8 +28,6 @@ ValueRange ViewRange(const TraceColumns& TraceBuffer,
 // held in the trace buffer. No widgets; the window shows what it is told.
 class RecordViewer {
  public:
-  explicit RecordViewer(const TraceColumns& TraceBuffer) : TraceBuffer_(TraceBuffer) {}
-
   // What the chart shows after a load or a redraw.
   struct View {
     bool broken = false;  // "File Broken or Data incorrect!"
@@ -40,13 +38,14 @@ class RecordViewer {
 
   // Reads the header and the first block at the file's own sample time. Throws
   // std::runtime_error when the file cannot be opened.
-  View LoadRecordFile(const std::string& path);
+  View LoadRecordFile(const std::string& path, const TraceColumns& TraceBuffer);
   const RecordHeader& Header() const { return reader_.Header(); }
   int64_t RecordCount() const { return reader_.RecordCount(); }
 
-  // The window for a redraw at the given sample time and track bar position; reloads the
-  // block when the window leaves it or the step changed. position is updated when a change
-  // of sample time moved the window (the track bar must follow).
+  // The window for a redraw at the given sample time and track bar position; the block is
+  // reloaded when the window leaves it or the step changed. After a change of sample time
+  // (RepositionPending) the window keeps its first data line and position says where the
+  // track bar must go.
   struct Plan {
     int position = 0;
     bool trackVisible = false;
@@ -55,27 +54,21 @@ class RecordViewer {
     int64_t e = 0;
     int k = 1;
   };
-  Plan PlanView(int sampleSeconds, int position) const;
-  View ShowViewWindow(const Plan& plan);
-
-  // After a change of sample time: keep the window's first data line at the new step.
-  void RequestReposition() { RepositionPending = true; }
+  Plan PlanView(int sampleSeconds, int position, bool RepositionPending) const;
+  View ShowViewWindow(const Plan& plan, const TraceColumns& TraceBuffer);
 
   int64_t ViewPosition() const { return ViewPosition_; }
   int64_t BlockBase() const { return BlockBase_; }
-  // Time of day of point i of the trace buffer, or nothing when the block's first time
-  // stamp could not be read.
-  std::optional<int> PointTime(int i, int sampleSeconds) const;
+  // Time stamp of the block's first line in seconds of the day; nothing when unreadable.
+  std::optional<int> StartTime() const { return StartTime_; }
 
  private:
-  TraceColumns TraceBuffer_;
   RecordReader reader_;
   int64_t ViewPosition_ = 0;
   int64_t BlockBase_ = 0;
   int blockStep_ = 1;
   int stored_ = 0;
-  bool RepositionPending = false;
-  std::optional<int> StartTime;
+  std::optional<int> StartTime_;
 };
 
 }  // namespace vidava

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "recorder/RecordFormat.h"
 #include "recorder/TimeOfDay.h"
 
 namespace vidava {
@@ -87,7 +88,7 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
     Text(p, 15, y - 4, QString::fromStdString(ValueText(u)));
   }
   for (int n = 1; n <= 8; ++n) {
-    if (!series.values[n]) continue;
+    if (!series.values[n] || series.values[n][s] == NoData) continue;
     lastY_[n] = PixelY(series.values[n][s]);
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, LeftEdge() + 3, lastY_[n], QString::fromStdString(ValueText(series.values[n][s])));
@@ -131,10 +132,11 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
   for (int i = 1; i < pointCount; ++i) {
     const int x = PointX(i);
     for (int n = 1; n <= 8; ++n) {
-      if (!series.values[n]) continue;
+      // A controller dropped during the recording left a gap in its trace.
+      if (!series.values[n] || series.values[n][s + i] == NoData) continue;
       const int y = PixelY(series.values[n][s + i]);
       p.setPen(QPen(TraceColor(n), 1));
-      p.drawLine(lastX_, lastY_[n], x, y);
+      if (series.values[n][s + i - 1] != NoData) p.drawLine(lastX_, lastY_[n], x, y);
       lastY_[n] = labelY_[n] = y;
     }
     lastX_ = x;
@@ -162,7 +164,7 @@ void TrendChart::TimeMark(QPainter& p, int x) {
 void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, int x) {
   SetFont(p, SmallFont);
   for (int n = 1; n <= 8; ++n) {
-    if (!series.values[n]) continue;
+    if (!series.values[n] || series.values[n][index] == NoData) continue;
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, x, labelY_[n], QString::fromStdString(ValueText(series.values[n][index])));
   }

@@ -18,18 +18,19 @@ class RecordViewerTest : public testing::RecordFileTestBase {
   RecordViewer::View Load(const GeneratedRecord& record) {
     GenerateRecord(Path("rec.txt"), record);
     sampleSeconds_ = record.sampleTime;
-    return viewer_.LoadRecordFile(Path("rec.txt"));
+    return viewer_.LoadRecordFile(Path("rec.txt"), TraceBuffer);
   }
-  RecordViewer::View Show(int position) {
-    plan_ = viewer_.PlanView(sampleSeconds_, position);
-    return viewer_.ShowViewWindow(plan_);
+  // A redraw at a track bar position; reposition after a change of sample time.
+  RecordViewer::View Show(int position, bool reposition = false) {
+    plan_ = viewer_.PlanView(sampleSeconds_, position, reposition);
+    return viewer_.ShowViewWindow(plan_, TraceBuffer);
   }
   // Data line shown at index i of the window (slot 0 holds the line number).
   int32_t LineAt(const RecordViewer::View& view, int i) const {
     return storage_[0][static_cast<size_t>(view.start + i)];
   }
 
-  RecordViewer viewer_{TraceBuffer};
+  RecordViewer viewer_;
   RecordViewer::Plan plan_;
   int sampleSeconds_ = 1;
 };
@@ -68,8 +69,8 @@ TEST_F(RecordViewerTest, ALongFileIsReadInBlocksAroundTheWindow) {
   EXPECT_EQ(storage_[0][5999], 5999);  // the first 6000 lines at once
 
   // The track bar maps 0..600 onto window starts 0..19420.
-  EXPECT_EQ(viewer_.PlanView(1, 0).d, 0);
-  EXPECT_EQ(viewer_.PlanView(1, 600).d, 19420);
+  EXPECT_EQ(viewer_.PlanView(1, 0, false).d, 0);
+  EXPECT_EQ(viewer_.PlanView(1, 600, false).d, 19420);
 
   const RecordViewer::View far = Show(278);
   ASSERT_EQ(plan_.d, 8997);
@@ -92,15 +93,12 @@ TEST_F(RecordViewerTest, ALongFileIsReadInBlocksAroundTheWindow) {
 TEST_F(RecordViewerTest, AFileViewedAtThreeTimesItsSampleTimeShowsEveryThirdLine) {
   Load({.sampleTime = 2, .lines = 20000, .startSeconds = 8 * 3600});
   sampleSeconds_ = 6;
-  viewer_.RequestReposition();
-  const RecordViewer::View view = Show(0);
+  const RecordViewer::View view = Show(0, true);
   EXPECT_EQ(plan_.k, 3);
   EXPECT_EQ(LineAt(view, 1), 3);
   EXPECT_EQ(LineAt(view, 599), 1797);
   EXPECT_EQ(storage_[0][5999], 17997);  // the block spans 18000 lines
-  // Time labels every 50 points advance 300 s.
-  EXPECT_EQ(viewer_.PointTime(view.start, 6), 8 * 3600);
-  EXPECT_EQ(viewer_.PointTime(view.start + 50, 6), 8 * 3600 + 300);
+  EXPECT_EQ(viewer_.StartTime(), 8 * 3600);
 }
 
 TEST_F(RecordViewerTest, ChangingTheSampleTimeKeepsTheFirstLineAndReloads) {
@@ -110,8 +108,7 @@ TEST_F(RecordViewerTest, ChangingTheSampleTimeKeepsTheFirstLineAndReloads) {
   ASSERT_EQ(first, 9710);
 
   sampleSeconds_ = 2;
-  viewer_.RequestReposition();
-  const RecordViewer::View view = Show(300);  // the track bar still where it was
+  const RecordViewer::View view = Show(300, true);  // the track bar still where it was
   EXPECT_TRUE(plan_.load);
   EXPECT_EQ(plan_.position, 309);  // moved to keep the line
   // Within one track bar step of the old first line.
@@ -121,8 +118,7 @@ TEST_F(RecordViewerTest, ChangingTheSampleTimeKeepsTheFirstLineAndReloads) {
 
   // Back to 1 s: the same line again.
   sampleSeconds_ = 1;
-  viewer_.RequestReposition();
-  const RecordViewer::View back = Show(plan_.position);
+  const RecordViewer::View back = Show(plan_.position, true);
   EXPECT_EQ(LineAt(back, 0), viewer_.ViewPosition());
   EXPECT_LE(std::abs(viewer_.ViewPosition() - first), 2 * (10000 - 580) / 600 + 2);
 }
@@ -164,15 +160,15 @@ TEST_F(RecordViewerTest, ABrokenLineInALaterBlockIsReported) {
     file.seekp(HeaderBytes + 8000 * (16 + 14 + 2) + 2);
     file << "x";
   }
-  ASSERT_FALSE(viewer_.LoadRecordFile(Path("rec.txt")).broken);
+  ASSERT_FALSE(viewer_.LoadRecordFile(Path("rec.txt"), TraceBuffer).broken);
   EXPECT_TRUE(Show(600).broken);
 }
 
 TEST_F(RecordViewerTest, AnUnreadableTimeStampLeavesNoStartTime) {
   WriteAll(Path("rec.txt"),
            "01  00  00  00  00  00  00  00  01\r\n0 1      1      sometime\r\nEnd\r\n");
-  ASSERT_FALSE(viewer_.LoadRecordFile(Path("rec.txt")).broken);
-  EXPECT_FALSE(viewer_.PointTime(0, 1).has_value());
+  ASSERT_FALSE(viewer_.LoadRecordFile(Path("rec.txt"), TraceBuffer).broken);
+  EXPECT_FALSE(viewer_.StartTime().has_value());
 }
 
 }  // namespace
