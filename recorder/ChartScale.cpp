@@ -40,6 +40,17 @@ int GridFloor(int base, int step) {
   return base - r;
 }
 
+std::vector<int> GridLines(const ChartScale& scale, int screenWidth) {
+  std::vector<int> lines;
+  const int step = GridStep(scale);
+  for (int u = GridFloor(scale.ScaleBase, step) + step;; u += step) {
+    // A line is drawn while its pixel row is below the top edge.
+    if (screenWidth * DesignRow(scale, u) / 800 <= 0) break;
+    lines.push_back(u);
+  }
+  return lines;
+}
+
 std::string RateText(const ChartScale& scale) {
   const std::string ratio = std::to_string(scale.ScaleRatio);
   return scale.ScaleCompress ? ratio + " : 1" : "1 : " + ratio;

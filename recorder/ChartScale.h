@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The trend chart's arithmetic in design units: pure functions, so the scale rules can be
 // checked without drawing.
@@ -35,6 +36,9 @@ inline bool InBand(int row) {
 int GridStep(const ChartScale& scale);
 // The largest multiple of step not above base (also for negative bases).
 int GridFloor(int base, int step);
+// Values of the horizontal grid lines, bottom up: the multiples of the grid step above the
+// base whose rows lie below the top edge.
+std::vector<int> GridLines(const ChartScale& scale, int screenWidth);
 // "1 : 3" when magnifying, "3 : 1" when compressing.
 std::string RateText(const ChartScale& scale);
 // Tenths as degrees with one decimal: 567 -> "56.7", -5 -> "-0.5".

@@ -80,10 +80,8 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
   scale_ = FitScale(RangeMin, RangeMax);
   SetFont(p, SmallFont);
   p.setPen(QPen(GridGrey, 1, Qt::DotLine));
-  const int step = GridStep(scale_);
-  for (int u = GridFloor(scale_.ScaleBase, step) + step;; u += step) {
+  for (int u : GridLines(scale_, screenWidth_)) {
     const int y = PixelY(u);
-    if (y <= 0) break;
     p.drawLine(LeftEdge(), y, RightEdge(), y);
     Text(p, 15, y - 4, QString::fromStdString(ValueText(u)));
   }
