@@ -1,8 +1,8 @@
 // The viewer on a month of recording: 30 days at 1 s with eight traces (2.6 million lines,
 // about 370 MB), generated in a temporary folder when the benchmark starts and removed at its
-// end. Measured: opening the file up to the first chart's data, and a track bar move to a
-// far block at the file's own sample time and thinned to 120 s. Each must stay under 100 ms;
-// the process must stay under 80 MB resident while viewing.
+// end. Measured: opening the file up to the first chart drawn at 1920 pixels, and a track bar
+// move to a far block with its redraw, at the file's own sample time and thinned to 120 s. Each
+// must stay under 100 ms; the process must stay under 80 MB resident while viewing.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QTime>
+
 #include "recorder/RecordViewer.h"
+#include "recorder/TrendChart.h"
 #include "tests/recorder/RecordGenerator.h"
 
 namespace {
@@ -86,25 +90,42 @@ void Report(benchmark::State& state, Clock::duration elapsed) {
   state.counters["of_80MB_limit"] = StatusMB("VmHWM") / LimitResidentMB;
 }
 
-// LoadRecordFile up to the range of the first chart.
+// The chart of a full-HD screen drawn from the trace buffer, as the window does.
+void DrawChart(vidava::TrendChart& chart, Buffer& buffer, const vidava::RecordViewer& viewer,
+               const vidava::RecordViewer::View& view, int sampleSeconds) {
+  const vidava::ValueRange range =
+      vidava::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
+  chart.RangeMax = range.RangeMax;
+  chart.RangeMin = range.RangeMin;
+  vidava::TraceSeries series;
+  for (int n = 1; n <= vidava::TraceSlots; ++n) series.values[n] = buffer.storage[n - 1].data();
+  const vidava::TimeAxis axis{
+      QTime::fromMSecsSinceStartOfDay(viewer.StartTime().value_or(0) * 1000), sampleSeconds};
+  chart.RedrawChart(series, view.start, view.PointCount, &axis);
+}
+
+// LoadRecordFile up to the first chart drawn.
 void OpenToFirstChart(benchmark::State& state) {
   const std::string path = Month().Path();
   Buffer buffer;
+  vidava::TrendChart chart(1920);
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
     vidava::RecordViewer viewer;
     const vidava::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
     if (view.broken) state.SkipWithError("file refused");
-    benchmark::DoNotOptimize(vidava::ViewRange(buffer.columns, AllShown, 0, view.PointCount));
+    DrawChart(chart, buffer, viewer, view, 1);
   }
   Report(state, Clock::now() - start);
 }
 BENCHMARK(OpenToFirstChart)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The track bar dragged from one end of the file to the other: each redraw loads a block.
+// The track bar dragged from one end of the file to the other: each redraw loads a block
+// and draws it.
 void FarTrackBarMove(benchmark::State& state) {
   const int sampleSeconds = static_cast<int>(state.range(0));
   Buffer buffer;
+  vidava::TrendChart chart(1920);
   vidava::RecordViewer viewer;
   if (viewer.LoadRecordFile(Month().Path(), buffer.columns).broken) {
     state.SkipWithError("file refused");
@@ -117,8 +138,7 @@ void FarTrackBarMove(benchmark::State& state) {
     const vidava::RecordViewer::Plan plan = viewer.PlanView(sampleSeconds, position, false);
     if (!plan.load) state.SkipWithError("no block load");
     const vidava::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
-    benchmark::DoNotOptimize(
-        vidava::ViewRange(buffer.columns, AllShown, view.start, view.PointCount));
+    DrawChart(chart, buffer, viewer, view, sampleSeconds);
   }
   Report(state, Clock::now() - start);
 }
@@ -131,4 +151,12 @@ BENCHMARK(FarTrackBarMove)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The chart's text needs a GUI application; no display.
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
