@@ -8,20 +8,20 @@ ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ChartCanvas::SetImage(const QImage& image) {
-  image_ = image;  // shared until the chart draws again
+void ChartCanvas::SetImage(const QImage* image) {
+  image_ = image;
   update();
 }
 
 void ChartCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  if (image_.isNull()) return;
-  QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
+  if (!image_ || image_->isNull()) return;
+  QSize fitted = image_->size().scaled(size(), Qt::KeepAspectRatio);
   const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
                      fitted);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, fitted != image_.size());
-  p.drawImage(target, image_);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, fitted != image_->size());
+  p.drawImage(target, *image_);
 }
 
 }  // namespace vidava

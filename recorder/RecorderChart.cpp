@@ -20,7 +20,7 @@ TraceSeries TVQR3::Series() const {
 
 void TVQR3::ShowChart() {
   PRate->setText(chart_.Rate());
-  ResultT->SetImage(chart_.Image());
+  ResultT->SetImage(&chart_.Image());
 }
 
 void TVQR3::ClearChart() {

@@ -7,8 +7,10 @@ namespace vidava {
 
 QString TimeOfDayText(const QTime& time) {
   // The long format may carry a time zone ("t"), which a time of day has no use for.
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression("\\s*t+\\s*")).remove(QRegularExpression("^\\s+|\\s+$"));
+  static const QString format = [] {
+    QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+    return f.remove(QRegularExpression("\\s*t+\\s*")).trimmed();
+  }();
   return QLocale::system().toString(time, format);
 }
 

@@ -112,7 +112,7 @@ void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QSt
     const int y = Px(row);
     p.setPen(QPen(TraceColor(n), 1));
     p.drawLine(lastX_, lastY_[n], x, y);
-    lastY_[n] = labelY_[n] = y;
+    lastY_[n] = y;
   }
   lastX_ = x;
   if (pointCount % LabelEvery != 0) return;
@@ -127,18 +127,29 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
   Clear(p);
   Grid(p, series, s);
   fullRedraw_ = false;
-  for (int i = 1; i < pointCount; ++i) {
-    const int x = PointX(i);
-    for (int n = 1; n <= 8; ++n) {
-      // A controller dropped during the recording left a gap in its trace.
-      if (!series.values[n] || series.values[n][s + i] == NoData) continue;
-      const int y = PixelY(series.values[n][s + i]);
-      p.setPen(QPen(TraceColor(n), 1));
-      if (series.values[n][s + i - 1] != NoData) p.drawLine(lastX_, lastY_[n], x, y);
-      lastY_[n] = labelY_[n] = y;
+  // One polyline per trace: a page is 600 segments of each. A controller dropped during a
+  // recording left gaps (NoData) in its trace of the record file; the line breaks there.
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    p.setPen(QPen(TraceColor(n), 1));
+    QPolygon line;
+    line.reserve(std::max(1, pointCount));
+    if (series.values[n][s] != NoData) line << QPoint(lastX_, lastY_[n]);
+    for (int i = 1; i < pointCount; ++i) {
+      const int v = series.values[n][s + i];
+      if (v != NoData) {
+        line << QPoint(PointX(i), PixelY(v));
+        continue;
+      }
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
     }
-    lastX_ = x;
-    if (i % LabelEvery != 0) continue;
+    if (!line.isEmpty()) lastY_[n] = line.back().y();
+    if (line.size() > 1) p.drawPolyline(line);
+  }
+  if (pointCount > 1) lastX_ = PointX(pointCount - 1);
+  for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
+    const int x = PointX(i);
     TimeMark(p, x);
     ValueLabels(p, series, s + i, x);
     if (!axis || !axis->start.isValid()) continue;
@@ -163,8 +174,10 @@ void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, 
   SetFont(p, SmallFont);
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n] || series.values[n][index] == NoData) continue;
+    // Printed from the point's row down, beside the trace.
+    const int v = series.values[n][index];
     p.setPen(QPen(TraceColor(n), 1));
-    Text(p, x, labelY_[n], QString::fromStdString(ValueText(series.values[n][index])));
+    Text(p, x, PixelY(v), QString::fromStdString(ValueText(v)));
   }
 }
 

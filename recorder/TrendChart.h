@@ -80,7 +80,6 @@ class TrendChart {
   bool fullRedraw_ = false;
   int lastX_ = 0;
   std::array<int, 9> lastY_{};
-  std::array<int, 9> labelY_{};
 };
 
 // The pen colour of trace slot n (1..8), also used for its labels and address panel.
