@@ -1,4 +1,5 @@
 #include "recorder/RecordViewer.h"
+#include "recorder/TrendChart.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,24 @@ TEST_F(RecordViewerTest, GapsTakeNoPartInTheRange) {
   const ValueRange range = ViewRange(TraceBuffer, {1, 0, 0, 0, 0, 0, 0, 0}, 0, 5);
   EXPECT_EQ(range.RangeMax, 40);
   EXPECT_EQ(range.RangeMin, -7);
+}
+
+TEST(ViewerChart, ADroppedControllersGapIsLeftBlank) {
+  std::vector<int32_t> values(100, 250);
+  std::fill(values.begin() + 40, values.begin() + 60, NoData);
+  TraceSeries series;
+  series.values[2] = values.data();
+  TrendChart chart(1600);  // two pixels per point: a column between each two points
+  chart.RangeMin = chart.RangeMax = 250;
+  chart.RedrawChart(series, 0, 100);
+  const auto traced = [&](int i) {  // the trace's colour in the column left of point i
+    for (int y = 0; y < chart.BottomEdge(); ++y)
+      if (chart.Image().pixelColor(chart.PointX(i) - 1, y) == TraceColor(2)) return true;
+    return false;
+  };
+  EXPECT_TRUE(traced(30));
+  for (int i : {40, 50, 60}) EXPECT_FALSE(traced(i)) << i;  // into, through and out of the gap
+  EXPECT_TRUE(traced(61));
 }
 
 TEST_F(RecordViewerTest, AFileCutByACrashShowsEveryCompleteLine) {
