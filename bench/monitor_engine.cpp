@@ -2,7 +2,7 @@
 // pseudo-terminal: unpaced (the software ceiling) and paced as real 9600 and 38400 baud lines,
 // each compared with the wire-time limit of the characters actually exchanged (10 bits each),
 // and beside a bare client on the same paced line, which shows what the machine allows.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSpinBox>
 #include <chrono>
 #include <cstdio>
@@ -111,12 +111,3 @@ BENCHMARK(BM_MonitorPaced9600)->UseManualTime()->Iterations(100)->Unit(benchmark
 BENCHMARK(BM_MonitorPaced38400)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

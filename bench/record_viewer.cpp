@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QTime>
 
 #include "recorder/RecordViewer.h"
@@ -150,13 +149,3 @@ BENCHMARK(FarTrackBarMove)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The chart's text needs a GUI application; no display.
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,7 @@
 // pseudo-terminal paced as real 9600 and 38400 baud lines: each cycle's time compared with
 // the wire-time limit of the characters it exchanged (10 bits each), beside a bare client
 // asking the same eight stations on the same paced line.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSpinBox>
 #include <cstdio>
 #include <cstdlib>
@@ -85,37 +85,21 @@ void RunBare(benchmark::State& state, int baud) {
   vidava::bench::RunBareClient(state, baud, EightStations(), cycle);
 }
 
-void BM_BarePaced9600(benchmark::State& state) {
-  RunBare(state, 9600);
-}
-void BM_BarePaced38400(benchmark::State& state) {
-  RunBare(state, 38400);
-}
-void BM_RecorderCyclePaced9600(benchmark::State& state) {
-  RunCycles(state, 9600);
-}
-void BM_RecorderCyclePaced38400(benchmark::State& state) {
-  RunCycles(state, 38400);
-}
-
-BENCHMARK(BM_BarePaced9600)->UseManualTime()->Iterations(160)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePaced38400)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecorderCyclePaced9600)
+BENCHMARK_CAPTURE(RunBare, Paced9600, 9600)
+    ->UseManualTime()
+    ->Iterations(160)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunBare, Paced38400, 38400)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunCycles, Paced9600, 9600)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecorderCyclePaced38400)
+BENCHMARK_CAPTURE(RunCycles, Paced38400, 38400)
     ->UseManualTime()
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,12 +1,20 @@
 #include "recorder/ChartScale.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vidava {
+namespace {
+
+constexpr long long MaxSpan = 2 * 65535;
+
+}  // namespace
 
 ChartScale FitScale(int rangeMin, int rangeMax) {
   ChartScale scale;
-  const int span = rangeMax - rangeMin;
+  // Samples are 16-bit words, so no real span is wider than MaxSpan; an empty range (max below
+  // min, as when no trace is shown) counts as flat.
+  const int span = int(std::clamp<long long>((long long)rangeMax - rangeMin, 0, MaxSpan));
   if (span < ScaleLimit) {
     scale.ScaleRatio = 10;
     while (scale.ScaleRatio > 1 && span * scale.ScaleRatio > ScaleLimit) --scale.ScaleRatio;

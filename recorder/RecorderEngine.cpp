@@ -9,12 +9,11 @@
 #include "recorder/VQRREC.h"
 #include "serial/ISerialLink.h"
 #include "ui/DialogService.h"
+#include "ui/ToolPort.h"
 
 namespace vidava {
 namespace {
 
-// Noise without a line feed must not grow the buffer without end; a reply is far shorter.
-constexpr size_t MaxReplyChars = 1024;
 constexpr int SampleWords = 2;  // PV and SV
 
 }  // namespace
@@ -65,17 +64,7 @@ void TVQR3::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandl
 
 void TVQR3::ReceiveChars(uint16_t count) {
   TRecorderState& s = state_;
-  try {
-    for (uint16_t i = 0; i < count; ++i) {
-      const char c = link_->ReadChar();
-      if (s.RecRxBuffer.size() < MaxReplyChars) s.RecRxBuffer += c;
-      s.RecLastRxChar = c;
-    }
-  } catch (const SerialError&) {
-    return;  // fewer characters than announced: wait for the rest
-  }
-  // Only the last character of a batch decides whether the line is complete.
-  if (s.RecLastRxChar != '\n') return;
+  if (!ReceiveReplyChars(*link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
   try {
     link_->SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
   } catch (const SerialError&) {

@@ -51,10 +51,8 @@ void TVQR3::CompleteCycle() {
   WriteRecordLine();
   if (++s.PointCount > PagePoints) StartNewPage();
   if (s.PointCount == 1) {
-    chart_.RangeMax = INT32_MIN;
-    chart_.RangeMin = INT32_MAX;
-    for (int n = 1; n <= TraceSlots; ++n) {
-      if (s.TraceAddress[n] == 0) continue;
+    chart_.RangeMax = chart_.RangeMin = s.TraceBuffer[s.RecSlot][0];
+    for (int n = s.RecSlot; n != 0; n = NextUsedSlot(n)) {
       chart_.RangeMax = std::max(chart_.RangeMax, s.TraceBuffer[n][0]);
       chart_.RangeMin = std::min(chart_.RangeMin, s.TraceBuffer[n][0]);
     }

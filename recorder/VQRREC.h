@@ -98,7 +98,9 @@ class TVQR3 : public QWidget {
   void PlotNewest();
   void RedrawChart(int start);
 
-  // The record file (RecorderSaving.cpp).
+  // The record file (RecorderSaving.cpp). START creates the file (when saving is armed), each
+  // good reply adds its fields, each completed cycle writes the line, and STOP, the mode
+  // changes and closing finish the file.
   void CreateRecordFile();
   void AppendSampleFields(int slot, int pv, int sv);
   void WriteRecordLine();
@@ -127,8 +129,11 @@ class TVQR3 : public QWidget {
   void ConnectHandlers();
   void Layout();
 
-  // Mode helpers (RecorderModes.cpp).
+  // Configures and opens the port from the settings dialog; false (after the warning) when
+  // it cannot be opened.
   bool OpenPort();
+
+  // Mode helpers (RecorderModes.cpp).
   void SetBackground(bool busy);
   void SetStartCaption(const QString& caption, const QString& hint);
   void PaintAddressBox(int slot, const QColor& color);

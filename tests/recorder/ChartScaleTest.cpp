@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"Ratio4", -500, 583, "4 : 1", true, 500},
                       ScaleCase{"Ratio14", 0, 361 * 14 - 1, "14 : 1", true, 500},
                       ScaleCase{"Ratio15", 0, 361 * 14, "15 : 1", true, 1000},
-                      ScaleCase{"FullWordRange", -32768, 32767, "182 : 1", true, 1000}),
+                      ScaleCase{"FullWordRange", -32768, 32767, "182 : 1", true, 1000},
+                      ScaleCase{"EmptyRange", 1, 0, "1 : 10", false, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // All values equal: the traces lie on row 201 and exactly one grid line is drawn.
