@@ -33,10 +33,6 @@ std::string_view ReadAt(std::ifstream& in, int64_t offset, int64_t size, std::st
                           static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
 }
 
-bool EndsWithCrLf(std::string_view text) {
-  return text.size() >= 2 && text.ends_with("\r\n");
-}
-
 }  // namespace
 
 bool RecordReader::Open(const std::string& path) {
@@ -84,30 +80,36 @@ RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
     const std::string_view chunk =
         ReadAt(in, HeaderBytes + line * recordLength_, lines * recordLength_, buffer);
     for (int64_t i = 0; i < lines; ++i, line += step) {
-      const std::string_view record =
-          chunk.substr(std::min<size_t>(chunk.size(), static_cast<size_t>(i * recordLength_)),
-                       static_cast<size_t>(recordLength_));
-      // The file got shorter since it was opened: its data ends here.
-      if (record.size() < static_cast<size_t>(recordLength_)) return block;
-      if (!EndsWithCrLf(record)) {  // lines of different lengths
-        block.broken = true;
+      const size_t at = std::min(chunk.size(), static_cast<size_t>(i * recordLength_));
+      if (!Store(chunk.substr(at, static_cast<size_t>(recordLength_)), TraceBuffer, block)) {
         return block;
       }
-      const DataLine parsed = ParseDataLine(record.substr(0, record.size() - 2), header_);
-      if (parsed.kind == DataLine::End) return block;
-      if (parsed.kind == DataLine::Broken) {
-        block.broken = true;
-        return block;
-      }
-      if (block.points == 0) block.StartTime = ReadTimeOfDay(parsed.timeText);
-      int k_th = 0;
-      for (int n = 0; n < TraceSlots; ++n) {
-        if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[k_th++];
-      }
-      ++block.points;
     }
   }
   return block;
+}
+
+bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffer,
+                         Block& block) const {
+  // The file got shorter since it was opened: its data ends here.
+  if (record.size() < static_cast<size_t>(recordLength_)) return false;
+  // A line of another length than the first: seeking cannot find the lines after it.
+  if (!record.ends_with("\r\n")) {
+    block.broken = true;
+    return false;
+  }
+  const DataLine parsed = ParseDataLine(record.substr(0, record.size() - 2), header_);
+  if (parsed.kind != DataLine::Good) {
+    block.broken = parsed.kind == DataLine::Broken;
+    return false;
+  }
+  if (block.points == 0) block.StartTime = ReadTimeOfDay(parsed.timeText);
+  int group = 0;
+  for (int n = 0; n < TraceSlots; ++n) {
+    if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[group++];
+  }
+  ++block.points;
+  return true;
 }
 
 }  // namespace vidava

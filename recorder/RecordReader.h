@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "recorder/RecordFormat.h"
 
@@ -39,6 +40,10 @@ class RecordReader {
   Block ReadBlock(int64_t first, int k, const TraceColumns& TraceBuffer) const;
 
  private:
+  // Stores one data line (CR LF included) at index block.points; false when the data ends
+  // there or the line is broken.
+  bool Store(std::string_view record, const TraceColumns& TraceBuffer, Block& block) const;
+
   std::string path_;
   RecordHeader header_;
   int64_t recordLength_ = 0;
