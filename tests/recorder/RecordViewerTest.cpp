@@ -82,6 +82,15 @@ TEST_F(RecordViewerTest, ALongFileIsReadInBlocksAroundTheWindow) {
   EXPECT_EQ(LineAt(far, 0), 8997);
   EXPECT_EQ(LineAt(far, 599), 9596);
 
+  // A window starting at 9000 is 3000 points into the block at line 6000, as close to its
+  // middle as a window can be.
+  RecordViewer::Plan at9000 = viewer_.PlanView(1, 0, false);
+  at9000.d = 9000;
+  at9000.e = 9600;
+  at9000.load = true;
+  EXPECT_EQ(viewer_.ShowViewWindow(at9000, TraceBuffer).start, 3000);
+  EXPECT_EQ(viewer_.BlockBase(), 6000);
+
   const RecordViewer::View last = Show(600);
   EXPECT_EQ(viewer_.BlockBase(), 18000);
   EXPECT_EQ(last.PointCount, 580);
@@ -165,6 +174,15 @@ TEST_F(RecordViewerTest, AFileCutByACrashShowsEveryCompleteLine) {
       Load({.lines = 7000, .finished = false, .tail = "0 7000   7005   "});
   ASSERT_FALSE(loaded.broken);
   EXPECT_EQ(viewer_.RecordCount(), 7000);
+  // A window starting at 9000 is 3000 points into the block at line 6000, as close to its
+  // middle as a window can be.
+  RecordViewer::Plan at9000 = viewer_.PlanView(1, 0, false);
+  at9000.d = 9000;
+  at9000.e = 9600;
+  at9000.load = true;
+  EXPECT_EQ(viewer_.ShowViewWindow(at9000, TraceBuffer).start, 3000);
+  EXPECT_EQ(viewer_.BlockBase(), 6000);
+
   const RecordViewer::View last = Show(600);
   ASSERT_FALSE(last.broken);
   EXPECT_EQ(LineAt(last, last.PointCount - 1), 6999);
