@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <tuple>
 #include <vector>
 
 #include "recorder/TrendChart.h"
@@ -77,6 +78,53 @@ TEST_P(TrendChartTest, APointLeavingTheBandRescalesAndRedraws) {
   // The earlier points are drawn again at the new scale.
   EXPECT_EQ(chart.Image().pixelColor(chart.PointX(5) - 1, chart.PixelY(s.values[4][5])),
             TraceColor(4));
+}
+
+// Dark pixels (time label text, black but smoothed) in the label row `designRow` under the plot,
+// near point i.
+bool TimeLabelAt(const TrendChart& chart, int i, int designRow, int width) {
+  const int x = chart.PointX(i) - 20, y = chart.BottomEdge() + width * designRow / 800;
+  for (int dy = 0; dy < width * 15 / 800; ++dy)
+    for (int dx = 0; dx < width * 40 / 800; ++dx)
+      if (chart.Image().valid(x + dx, y + dy) && qGray(chart.Image().pixel(x + dx, y + dy)) < 128)
+        return true;
+  return false;
+}
+
+constexpr int Lower = 35, Upper = 15;
+
+TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 300;
+  chart.ClearChart();
+  chart.ComputeScale(s.series, 0);
+  for (int count = 2; count <= 150; ++count) chart.PlotNewest(s.series, count, "10:00:00");
+  for (auto [point, row, shown] : std::vector<std::tuple<int, int, bool>>{{50, Lower, true},
+                                                                          {50, Upper, false},
+                                                                          {100, Upper, true},
+                                                                          {100, Lower, false},
+                                                                          {150, Lower, true},
+                                                                          {200, Upper, false}})
+    EXPECT_EQ(TimeLabelAt(chart, point, row, GetParam()), shown) << point << " row " << row;
+}
+
+TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  const TimeAxis axis{QTime(8, 0, 0), 2};
+  chart.RedrawChart(s.series, 0, 600, &axis);
+  EXPECT_TRUE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Lower, GetParam()));
+  EXPECT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  // Without a clock (start time unknown) no time is printed.
+  chart.ClearChart();
+  chart.RedrawChart(s.series, 0, 600, nullptr);
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, TrendChartTest, ::testing::Values(800, 1024, 1920));
