@@ -1,6 +1,7 @@
 // The window's side of the record file: SaveBt arms saving, START creates the file, each
 // good reply and each completed cycle fill it, STOP and the mode changes finish it.
 #include <QTime>
+#include <QTimer>
 #include <QToolButton>
 
 #include "recorder/VQRREC.h"
@@ -39,7 +40,11 @@ void TVQR3::WriteRecordLine() {
   try {
     saving_.WriteRecordLine(QTime::currentTime().msecsSinceStartOfDay() / 1000);
   } catch (const std::exception& error) {
-    SaveFailed(error);
+    // Shown once the cycle is complete: a modal box here would let the next cycle run inside
+    // this one.
+    const QString text = QString::fromLocal8Bit(error.what());
+    QTimer::singleShot(0, this, [this, text] { Dialogs().ShowError(this, text); });
+    StopSaving();
   }
 }
 
@@ -59,9 +64,13 @@ void TVQR3::DisarmSaving() {
 // A file that cannot be created or written: the recording goes on without it, as when the
 // overwrite question is declined, rather than stopping half-way through START or a cycle.
 void TVQR3::SaveFailed(const std::exception& error) {
+  StopSaving();
+  Dialogs().ShowError(this, QString::fromLocal8Bit(error.what()));
+}
+
+void TVQR3::StopSaving() {
   saving_.Disarm();
   SaveBt->setChecked(false);
-  Dialogs().ShowError(this, QString::fromLocal8Bit(error.what()));
 }
 
 }  // namespace vidava

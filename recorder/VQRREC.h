@@ -156,6 +156,7 @@ class TVQR3 : public QWidget {
 
   // Record file and viewer steps (RecorderSaving.cpp, RecorderViewer.cpp).
   void SaveFailed(const std::exception& error);
+  void StopSaving();
   TraceColumns RecordColumns();
   void ApplyHeader(const RecordHeader& header);
   void ShowFileAddresses();
