@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "recorder/RecordFormat.h"
 #include "recorder/TimeOfDay.h"
 
 namespace vidava {
@@ -85,7 +86,7 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
     Text(p, 15, y - 4, QString::fromStdString(ValueText(u)));
   }
   for (int n = 1; n <= 8; ++n) {
-    if (!series.values[n]) continue;
+    if (!series.values[n] || series.values[n][s] == NoData) continue;
     lastY_[n] = PixelY(series.values[n][s]);
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, LeftEdge() + 3, lastY_[n], QString::fromStdString(ValueText(series.values[n][s])));
@@ -126,16 +127,25 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
   Clear(p);
   Grid(p, series, s);
   fullRedraw_ = false;
-  // One polyline per trace: a page is 600 segments of each.
+  // One polyline per trace: a page is 600 segments of each. A controller dropped during a
+  // recording left gaps (NoData) in its trace of the record file; the line breaks there.
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n]) continue;
+    p.setPen(QPen(TraceColor(n), 1));
     QPolygon line;
     line.reserve(std::max(1, pointCount));
-    line << QPoint(lastX_, lastY_[n]);
-    for (int i = 1; i < pointCount; ++i) line << QPoint(PointX(i), PixelY(series.values[n][s + i]));
-    lastY_[n] = line.back().y();
-    p.setPen(QPen(TraceColor(n), 1));
-    p.drawPolyline(line);
+    if (series.values[n][s] != NoData) line << QPoint(lastX_, lastY_[n]);
+    for (int i = 1; i < pointCount; ++i) {
+      const int v = series.values[n][s + i];
+      if (v != NoData) {
+        line << QPoint(PointX(i), PixelY(v));
+        continue;
+      }
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
+    }
+    if (!line.isEmpty()) lastY_[n] = line.back().y();
+    if (line.size() > 1) p.drawPolyline(line);
   }
   if (pointCount > 1) lastX_ = PointX(pointCount - 1);
   for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
@@ -163,7 +173,7 @@ void TrendChart::TimeMark(QPainter& p, int x) {
 void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, int x) {
   SetFont(p, SmallFont);
   for (int n = 1; n <= 8; ++n) {
-    if (!series.values[n]) continue;
+    if (!series.values[n] || series.values[n][index] == NoData) continue;
     // Printed from the point's row down, beside the trace.
     const int v = series.values[n][index];
     p.setPen(QPen(TraceColor(n), 1));

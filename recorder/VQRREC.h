@@ -4,7 +4,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "recorder/RecordSaving.h"
+#include "recorder/RecordViewer.h"
 #include "recorder/RecorderState.h"
 #include "recorder/TrendChart.h"
 
@@ -95,16 +98,18 @@ class TVQR3 : public QWidget {
   void PlotNewest();
   void RedrawChart(int start);
 
-  // The record file and the viewer (RecordFileSeam.cpp). START creates the file (when saving
-  // is armed), each good reply adds its fields, each completed cycle writes the line, and
-  // STOP, the mode changes and closing finish the file.
+  // The record file (RecorderSaving.cpp). START creates the file (when saving is armed), each
+  // good reply adds its fields, each completed cycle writes the line, and STOP, the mode
+  // changes and closing finish the file.
   void CreateRecordFile();
   void AppendSampleFields(int slot, int pv, int sv);
   void WriteRecordLine();
   void FinishRecordFile();
   void DisarmSaving();
+  // The viewer (RecorderViewer.cpp).
   void LoadRecordFile();
   void ShowViewWindow();
+  void ViewRange(int start);
   // The viewer's clock for time labels; nullptr when the shown file's start time is unknown.
   const TimeAxis* ViewerTimeAxis() const;
 
@@ -149,10 +154,23 @@ class TVQR3 : public QWidget {
   TraceSeries Series() const;
   void ShowChart();
 
+  // Record file and viewer steps (RecorderSaving.cpp, RecorderViewer.cpp).
+  void SaveFailed(const std::exception& error);
+  void StopSaving();
+  TraceColumns RecordColumns();
+  void ApplyHeader(const RecordHeader& header);
+  void ShowFileAddresses();
+  void ViewFailed(const std::exception* error);
+  void DrawView(const RecordViewer::View& view);
+
   const ILineSettings& settings_;
   std::unique_ptr<ISerialLink> link_;
   TRecorderState state_;
   TrendChart chart_;
+  RecordSaving saving_;
+  RecordViewer viewer_;
+  QString viewPath_;  // the file shown in Viewer mode, as the dialog returned it
+  std::optional<TimeAxis> viewerAxis_;
 };
 
 }  // namespace vidava
