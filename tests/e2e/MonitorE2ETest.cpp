@@ -37,7 +37,8 @@ TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
   EXPECT_TRUE(SpinUntil([&] {
     return window_->OutQty[2]->value() == std::min(100, Peek(2, reg::OutputLevel) / divisor);
   }));
-  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
+  // Yellow while the selected slot's parameters are read, lime again at its next poll.
+  EXPECT_TRUE(SpinUntil([&] { return window_->RunLED[1]->BrushColor() == colors::Lime; }));
 
   Bus().SetFault(2, sim::Fault::Silent);
   ASSERT_TRUE(SpinUntil([&] { return !window_->State().SlotConnected[2]; }, 8000ms));
@@ -48,7 +49,7 @@ TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
   const int before = window_->State().RequestCount[1];
   SpinFor(300ms);
   EXPECT_GT(window_->State().RequestCount[1], before + 5);
-  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
+  EXPECT_TRUE(SpinUntil([&] { return window_->RunLED[1]->BrushColor() == colors::Lime; }));
 }
 
 // The adapter goes away while the Monitor polls: the slot is dropped after its time-outs, the
