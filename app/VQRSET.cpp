@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "app/RadioGroup.h"
-#include "app/SettingsFile.h"
 #include "serial/PortMap.h"
 #include "ui/ErrorBox.h"
 #include "ui/Naming.h"
+#include "ui/SettingsFile.h"
 
 namespace vidava {
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "app/RadioGroup.h"
-#include "app/SettingsCode.h"
-#include "app/SettingsFile.h"
 #include "tests/app/ShellFixture.h"
+#include "ui/SettingsCode.h"
+#include "ui/SettingsFile.h"
 
 namespace vidava {
 namespace {
