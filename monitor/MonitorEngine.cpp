@@ -8,15 +8,9 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
+#include "ui/ToolPort.h"
 
 namespace vidava {
-namespace {
-
-// Noise without a line feed must not grow the buffer without end; a reply is far shorter.
-constexpr size_t MaxReplyChars = 1024;
-
-}  // namespace
-
 void TVQR2::StartCycle() {
   TMonitorState& s = state_;
   for (int n = 1; n <= SlotCount; ++n) s.SlotActive[n] = s.SlotConnected[n];
@@ -108,17 +102,7 @@ void TVQR2::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandl
 
 void TVQR2::ReceiveChars(uint16_t count) {
   TMonitorState& s = state_;
-  try {
-    for (uint16_t i = 0; i < count; ++i) {
-      const char c = link_->ReadChar();
-      if (s.RxBuffer.size() < MaxReplyChars) s.RxBuffer += c;
-      s.LastRxChar = c;
-    }
-  } catch (const SerialError&) {
-    return;  // fewer characters than announced: wait for the rest
-  }
-  // Only the last character of a batch decides whether the reply is complete.
-  if (s.LastRxChar != '\n') return;
+  if (!ReceiveReplyChars(*link_, count, s.RxBuffer, s.LastRxChar)) return;
   try {
     link_->SetTimerState(s.TimeoutTrigger, s.TimeoutTicks, false);
   } catch (const SerialError&) {

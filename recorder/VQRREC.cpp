@@ -1,27 +1,50 @@
+// The Recorder window's lifecycle: creation, showing, closing, the port.
 #include "recorder/VQRREC.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
+#include "recorder/ChartCanvas.h"
+#include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
 #include "ui/Naming.h"
+#include "ui/Screen.h"
 #include "ui/ToolPort.h"
-#include "serial/ISerialLink.h"
 
 namespace vidava {
 
 TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       settings_(settings),
-      link_(std::move(link)) {
+      link_(std::move(link)),
+      chart_(ScreenWidth) {
   Named(this, "TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");
+  // Without a window manager to honour the maximised state the window still fills the screen.
+  setGeometry(screen()->availableGeometry());
+  setWindowState(Qt::WindowMaximized);
+  QFont scaled = font();
+  if (scaled.pointSize() > 0) scaled.setPointSize(std::max(1, Scaled(scaled.pointSize())));
+  setFont(scaled);
+  CreateControls();
+  ConnectHandlers();
+  Layout();
+  link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
+    SerialLink1Trigger(cp, msg, handle, data);
+  });
 }
 
-TVQR3::~TVQR3() = default;
+TVQR3::~TVQR3() {
+  // Stop the link's events reaching a half-destroyed window.
+  link_->SetOnTrigger({});
+}
 
 void TVQR3::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  // Restoring from the task bar is not a new session.
   if (!event->spontaneous()) FormShow();
+  QWidget::showEvent(event);
 }
 
 void TVQR3::closeEvent(QCloseEvent* event) {
@@ -29,12 +52,30 @@ void TVQR3::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TVQR3::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
 void TVQR3::FormShow() {
-  OpenToolPort(*link_, settings_.Choice(), RecTimeoutTicks, RecTimeoutTrigger, this);
+  state_.SampleSeconds = 1;
+  chart_.SetScreenWidth(ScreenWidth);
+  EnterRecorderMode();
+}
+
+bool TVQR3::OpenPort() {
+  return OpenToolPort(*link_, settings_.Choice(), state_.RecTimeoutTicks, state_.RecTimeoutTrigger,
+                      this);
 }
 
 void TVQR3::FormClose() {
   link_->SetOpen(false);
+  Timer1->stop();
+  FinishRecordFile();
+}
+
+void TVQR3::ExitBt3Click() {
+  close();
 }
 
 }  // namespace vidava

@@ -1,16 +1,34 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "recorder/RecordSaving.h"
+#include "recorder/RecordViewer.h"
+#include "recorder/RecorderState.h"
+#include "recorder/TrendChart.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace vidava {
 
 class ISerialLink;
 class ILineSettings;
+class ChartCanvas;
 
-// The Recorder window "VQR TEMPERATURE RECORDER". It holds its port open while shown, so the
-// main window's one-tool rule sees it communicating.
+// The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
+// seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
+// port open while in Recorder mode, so the main window's one-tool rule sees it communicating.
 class TVQR3 : public QWidget {
   Q_OBJECT
  public:
@@ -19,20 +37,140 @@ class TVQR3 : public QWidget {
   ~TVQR3() override;
 
   ISerialLink& SerialLink1() { return *link_; }
+  const TRecorderState& State() const { return state_; }
+  TRecorderState& State() { return state_; }
+  const TrendChart& Chart() const { return chart_; }
+
+  // Controls; those of slot n live at index n (1..8).
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* RecBt = nullptr;
+  QToolButton* DrawBt = nullptr;
+  QToolButton* SaveBt = nullptr;
+  QToolButton* ExitBt3 = nullptr;
+  QWidget* BackGndP = nullptr;
+  QPushButton* StartBt = nullptr;
+  PerTrace<QLabel*> Panel{};
+  PerTrace<QSpinBox*> ComAddr{};
+  QLabel* PSampleTime = nullptr;
+  QSpinBox* SampleTime = nullptr;
+  QLabel* SecPl = nullptr;
+  QLabel* PPropotion = nullptr;
+  QLabel* PRate = nullptr;
+  ChartCanvas* ResultT = nullptr;
+  QLabel* TimeLabel = nullptr;
+  QLabel* GetLabel = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  QWidget* SelPl = nullptr;
+  PerTrace<QCheckBox*> AddRbt{};
+  QTimer* Timer1 = nullptr;
+
+  // Event handlers.
+  void FormShow();
+  void FormClose();
+  void RecBtClick();
+  void OpenBt3Click();
+  void SaveBtClick();
+  void ExitBt3Click();
+  void StartBtClick();
+  void ComAddrChange(int tag);
+  void SampleTimeChange();
+  void Timer1Timer();
+  void SerialLink1Trigger(ISerialLink* CP, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
+  void TrackBar1Change();
+  void AddRbt1Click(int tag);
+
+  // Modes (RecorderModes.cpp).
+  void EnterRecorderMode();
+  void EnterViewerMode();
+  void StartRecording();
+  void StopRecording();
+  void StopViewing();
+  // BackGndP is red: recording, loading or viewing.
+  bool BackgroundBusy() const;
+
+  // The sampling engine (RecorderEngine.cpp, SampleReply.cpp).
+  void SendSampleRequest();
+  void HandleReply();
+
+  // The chart on ResultT, fed from TraceBuffer (RecorderChart.cpp).
+  void ClearChart();
+  void ComputeScale(int start);
+  void PlotNewest();
+  void RedrawChart(int start);
+
+  // The record file (RecorderSaving.cpp). START creates the file (when saving is armed), each
+  // good reply adds its fields, each completed cycle writes the line, and STOP, the mode
+  // changes and closing finish the file.
+  void CreateRecordFile();
+  void AppendSampleFields(int slot, int pv, int sv);
+  void WriteRecordLine();
+  void FinishRecordFile();
+  void DisarmSaving();
+  // The viewer (RecorderViewer.cpp).
+  void LoadRecordFile();
+  void ShowViewWindow();
+  void ViewRange(int start);
+  // The viewer's clock for time labels; nullptr when the shown file's start time is unknown.
+  const TimeAxis* ViewerTimeAxis() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FormShow();
-  void FormClose();
+  // Window construction (RecorderLayout.cpp).
+  void CreateControls();
+  void CreateToolBar();
+  void CreateStartControls();
+  void CreateAddressControls();
+  void CreateSampleControls();
+  void CreateChartControls();
+  void ConnectHandlers();
+  void Layout();
+
+  // Configures and opens the port from the settings dialog; false (after the warning) when
+  // it cannot be opened.
+  bool OpenPort();
+
+  // Mode helpers (RecorderModes.cpp).
+  void SetBackground(bool busy);
+  void SetStartCaption(const QString& caption, const QString& hint);
+  void PaintAddressBox(int slot, const QColor& color);
+  void PaintAddressBoxes(const QColor& color);
+  void EnableAddressBoxes(bool enabled);
+  void ResetSampleTime();
+
+  // Engine steps (RecorderEngine.cpp, SampleReply.cpp).
+  int FirstUsedSlot() const;
+  int NextUsedSlot(int after) const;
+  void ReceiveChars(uint16_t count);
+  void ReplyTimedOut();
+  void CountFailure(bool askAgain);
+  void DropController(int slot);
+  void CompleteCycle();
+  void StartNewPage();
+
+  TraceSeries Series() const;
+  void ShowChart();
+
+  // Record file and viewer steps (RecorderSaving.cpp, RecorderViewer.cpp).
+  void SaveFailed(const std::exception& error);
+  void StopSaving();
+  TraceColumns RecordColumns();
+  void ApplyHeader(const RecordHeader& header);
+  void ShowFileAddresses();
+  void ViewFailed(const std::exception* error);
+  void DrawView(const RecordViewer::View& view);
 
   const ILineSettings& settings_;
   std::unique_ptr<ISerialLink> link_;
-  // Reply time-out of the sampling exchange, in ticks of the link.
-  uint16_t RecTimeoutTicks = 9;
-  uint16_t RecTimeoutTrigger = 0;
+  TRecorderState state_;
+  TrendChart chart_;
+  RecordSaving saving_;
+  RecordViewer viewer_;
+  QString viewPath_;  // the file shown in Viewer mode, as the dialog returned it
+  std::optional<TimeAxis> viewerAxis_;
 };
 
 }  // namespace vidava

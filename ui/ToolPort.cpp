@@ -1,8 +1,8 @@
 #include "ui/ToolPort.h"
 
+#include "serial/ISerialLink.h"
 #include "ui/DialogService.h"
 #include "ui/LineSettings.h"
-#include "serial/ISerialLink.h"
 
 namespace vidava {
 
@@ -19,6 +19,20 @@ bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutT
     Dialogs().Message(parent, "COM port did not exist", "Warning");
     return false;
   }
+}
+
+bool ReceiveReplyChars(ISerialLink& link, uint16_t count, std::string& buffer, char& last) {
+  try {
+    for (uint16_t i = 0; i < count; ++i) {
+      const char c = link.ReadChar();
+      if (buffer.size() < MaxReplyChars) buffer += c;
+      last = c;
+    }
+  } catch (const SerialError&) {
+    return false;
+  }
+  // Only the last character of a batch decides whether the line is complete.
+  return last == '\n';
 }
 
 }  // namespace vidava

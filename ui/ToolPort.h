@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -14,5 +15,12 @@ struct LineChoice;
 // "COM port did not exist" / "Warning" is shown. Returns true when the port is open.
 bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
                   uint16_t& timeoutTrigger, QWidget* parent);
+
+// Reads the count characters of a characters-available event into buffer (which keeps at most
+// MaxReplyChars: noise without a line feed must not grow it without end) and last. Returns
+// true when the batch ends a line. A link that holds fewer characters than announced leaves
+// the rest for the next event.
+inline constexpr size_t MaxReplyChars = 1024;
+bool ReceiveReplyChars(ISerialLink& link, uint16_t count, std::string& buffer, char& last);
 
 }  // namespace vidava

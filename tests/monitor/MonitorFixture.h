@@ -13,7 +13,7 @@
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
-#include "tests/monitor/FakeController.h"
+#include "tests/support/FakeController.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
 

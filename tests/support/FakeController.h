@@ -10,7 +10,7 @@
 
 namespace vidava::testing {
 
-// Controllers on a scripted line: answers the Monitor's frames from a table of register values,
+// Controllers on a scripted line: answers the tools' frames from a table of register values,
 // so a test can run whole poll cycles in a few lines.
 class FakeController {
  public:

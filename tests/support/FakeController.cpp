@@ -1,4 +1,4 @@
-#include "tests/monitor/FakeController.h"
+#include "tests/support/FakeController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,115 @@
+#include "recorder/RecordReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace vidava {
+
+namespace {
+
+// Longer than any line this program writes, whatever the time format; a longer first line is
+// not a record.
+constexpr int64_t MaxRecordLength = 1024;
+// Consecutive lines read at once at step 1.
+constexpr int64_t ChunkLines = 1024;
+
+std::ifstream OpenFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Cannot open file " + path + ": " + std::strerror(errno));
+  return in;
+}
+
+// Up to size bytes from offset; fewer at the end of the file.
+std::string_view ReadAt(std::ifstream& in, int64_t offset, int64_t size, std::string& buffer) {
+  buffer.resize(static_cast<size_t>(size));
+  in.clear();
+  in.seekg(offset);
+  in.read(buffer.data(), size);
+  return std::string_view(buffer.data(),
+                          static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+}
+
+}  // namespace
+
+bool RecordReader::Open(const std::string& path) {
+  path_ = path;
+  recordLength_ = 0;
+  recordCount_ = 0;
+  std::ifstream in = OpenFile(path);
+  std::string buffer;
+  const std::string_view head = ReadAt(in, 0, HeaderBytes + MaxRecordLength, buffer);
+  if (head.size() < static_cast<size_t>(HeaderBytes) || head.substr(HeaderLength, 2) != "\r\n") {
+    return false;
+  }
+  const std::optional<RecordHeader> header = CheckHeader(head.substr(0, HeaderLength));
+  if (!header) return false;
+  header_ = *header;
+
+  const std::string_view data = head.substr(HeaderBytes);
+  const size_t lineEnd = data.find("\r\n");
+  if (lineEnd == std::string_view::npos) return false;  // no complete data line
+  if (ParseDataLine(data.substr(0, lineEnd), header_).kind != DataLine::Good) return false;
+  recordLength_ = static_cast<int64_t>(lineEnd) + 2;
+
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const int64_t size = in.tellg();
+  // The end line is missing when the recording was cut by a crash.
+  const std::string_view tail =
+      ReadAt(in, std::max<int64_t>(size - EndLineBytes, 0), EndLineBytes, buffer);
+  const bool finished = tail == std::string(EndLine) + "\r\n";
+  recordCount_ = (size - HeaderBytes - (finished ? EndLineBytes : 0)) / recordLength_;
+  return recordCount_ > 0;
+}
+
+RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
+                                            const TraceColumns& TraceBuffer) const {
+  Block block;
+  std::ifstream in = OpenFile(path_);
+  std::string buffer;
+  const int64_t step = std::max(k, 1);
+  for (int64_t line = first; line < recordCount_ && block.points < BlockPoints;) {
+    // At step 1 neighbouring lines are read together; above it each point is one seek.
+    const int64_t lines = step == 1 ? std::min({ChunkLines, recordCount_ - line,
+                                                static_cast<int64_t>(BlockPoints - block.points)})
+                                    : 1;
+    const std::string_view chunk =
+        ReadAt(in, HeaderBytes + line * recordLength_, lines * recordLength_, buffer);
+    for (int64_t i = 0; i < lines; ++i, line += step) {
+      const size_t at = std::min(chunk.size(), static_cast<size_t>(i * recordLength_));
+      if (!Store(chunk.substr(at, static_cast<size_t>(recordLength_)), TraceBuffer, block)) {
+        return block;
+      }
+    }
+  }
+  return block;
+}
+
+bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffer,
+                         Block& block) const {
+  // The file got shorter since it was opened: its data ends here.
+  if (record.size() < static_cast<size_t>(recordLength_)) return false;
+  // A line of another length than the first: seeking cannot find the lines after it.
+  if (!record.ends_with("\r\n")) {
+    block.broken = true;
+    return false;
+  }
+  const DataLine parsed = ParseDataLine(record.substr(0, record.size() - 2), header_);
+  if (parsed.kind != DataLine::Good) {
+    block.broken = parsed.kind == DataLine::Broken;
+    return false;
+  }
+  if (block.points == 0) block.StartTime = ReadTimeOfDay(parsed.timeText);
+  int group = 0;
+  for (int n = 0; n < TraceSlots; ++n) {
+    if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[group++];
+  }
+  ++block.points;
+  return true;
+}
+
+}  // namespace vidava

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "recorder/RecordFormat.h"
+
+namespace vidava {
+
+// Per slot (0..7), the process values of a block; each span holds at least BlockPoints.
+using TraceColumns = std::array<std::span<int32_t>, TraceSlots>;
+
+// A record file opened for viewing. Every data line has the length of the first, so any line
+// is reached by seeking; a line that does not end where that length says is broken. Opened
+// by its full path for each read, so nothing is held open between reads.
+class RecordReader {
+ public:
+  // Reads the header and the first data line. False when the file is not a readable record:
+  // header rejected, or no complete data line. Throws std::runtime_error when the file cannot
+  // be opened.
+  bool Open(const std::string& path);
+
+  const RecordHeader& Header() const { return header_; }
+  // Bytes per data line, CR LF included.
+  int64_t RecordLength() const { return recordLength_; }
+  // Complete data lines: a line cut by a crash and the end line are not counted.
+  int64_t RecordCount() const { return recordCount_; }
+
+  struct Block {
+    int points = 0;  // values stored at indices 0 .. points - 1
+    bool broken = false;
+    std::optional<int> StartTime;  // time stamp of the first line read, seconds of the day
+  };
+  // Stores the values of data lines first, first + k, first + 2k, ... at indices 0, 1, 2, ...
+  // until BlockPoints are stored, the data ends or a line is broken.
+  Block ReadBlock(int64_t first, int k, const TraceColumns& TraceBuffer) const;
+
+ private:
+  // Stores one data line (CR LF included) at index block.points; false when the data ends
+  // there or the line is broken.
+  bool Store(std::string_view record, const TraceColumns& TraceBuffer, Block& block) const;
+
+  std::string path_;
+  RecordHeader header_;
+  int64_t recordLength_ = 0;
+  int64_t recordCount_ = 0;
+};
+
+}  // namespace vidava

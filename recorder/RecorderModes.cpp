@@ -1,0 +1,220 @@
+// The Recorder's two modes, START and STOP, and the controls that follow them.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+#include "recorder/TimeOfDay.h"
+#include "recorder/VQRREC.h"
+#include "serial/ISerialLink.h"
+
+namespace vidava {
+namespace {
+
+const QColor Lime(0x00, 0xFF, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+constexpr int ViewerRedrawDelayMs = 200;
+
+}  // namespace
+
+void TVQR3::RecBtClick() {
+  const bool fromViewer = DrawBt->isChecked();
+  RecBt->setChecked(true);
+  if (!fromViewer) return;
+  EnterRecorderMode();
+  ClearChart();
+}
+
+void TVQR3::StartBtClick() {
+  if (RecBt->isChecked()) {
+    state_.RecRunning ? StopRecording() : StartRecording();
+  } else if (state_.RecRunning) {
+    StopViewing();
+  } else {
+    // The file shown before END VIEW, shown again at the same position.
+    state_.RecRunning = true;
+    state_.PointCount = 0;
+    SetBackground(true);
+    RecBt->setEnabled(false);
+    SampleTime->setEnabled(true);
+    SetStartCaption("END VIEW", "End of display data");
+    ShowViewWindow();
+  }
+}
+
+void TVQR3::EnterRecorderMode() {
+  if (!link_->Open()) OpenPort();
+  FinishRecordFile();
+  SelPl->hide();
+  SaveBt->setChecked(false);
+  DrawBt->setChecked(false);
+  RecBt->setChecked(true);
+  for (QWidget* control : {static_cast<QWidget*>(DrawBt), static_cast<QWidget*>(RecBt),
+                           static_cast<QWidget*>(StartBt)})
+    control->setEnabled(true);
+  DisarmSaving();
+  chart_.UpperTimeRow = false;
+  state_.RepositionPending = false;
+  state_.PointCount = 0;
+  ResetSampleTime();
+  SampleTime->setEnabled(true);
+  TrackBar1->hide();
+  TimeLabel->setText("Test Start Time : ");
+  GetLabel->setText("Refresh Data Time : ");
+  TimeLabel->show();
+  GetLabel->show();
+  StopRecording();
+  PaintAddressBoxes(Qt::white);
+  ClearChart();
+}
+
+void TVQR3::EnterViewerMode() {
+  if (link_->Open()) link_->SetOpen(false);
+  FinishRecordFile();
+  Timer1->stop();
+  SaveBt->setEnabled(false);
+  StartBt->setEnabled(false);
+  DrawBt->setEnabled(true);
+  RecBt->setEnabled(true);
+  RecBt->setChecked(false);
+  DrawBt->setChecked(true);
+  DisarmSaving();
+  SaveBt->setChecked(false);
+  state_.RecAwaitingReply = false;
+  state_.RecRunning = false;
+  chart_.UpperTimeRow = false;
+  state_.RepositionPending = false;
+  state_.PointCount = 0;
+  SampleTime->setEnabled(false);
+  SampleTime->setMinimum(1);
+  SampleTime->setSingleStep(1);
+  TrackBar1->hide();
+  TimeLabel->hide();
+  GetLabel->hide();
+  PaintAddressBoxes(Qt::white);
+  EnableAddressBoxes(false);
+  ClearChart();
+}
+
+void TVQR3::StartRecording() {
+  TRecorderState& s = state_;
+  s.RecRunning = true;
+  s.PointCount = 0;
+  SetBackground(true);
+  s.RecSlot = 1;
+  for (int n = 1; n <= TraceSlots; ++n) s.TraceAddress[n] = ComAddr[n]->value();
+  PaintAddressBoxes(Qt::white);
+  const int first = FirstUsedSlot();
+  if (first == 0) {
+    s.RecRunning = false;
+    SetBackground(false);
+    return;
+  }
+  s.RecSlot = first;
+  DrawBt->setEnabled(false);
+  SaveBt->setEnabled(false);
+  CreateRecordFile();
+  s.SlotTimeouts.fill(0);
+  TimeLabel->setText("Test Start Time : " + TimeOfDayText(QTime::currentTime()));
+  SetStartCaption("STOP", "End of getting data");
+  SampleTime->setEnabled(false);
+  EnableAddressBoxes(false);
+  Timer1->setInterval(SampleTime->value() * 1000);
+  ClearChart();
+  if (!s.RecAwaitingReply) SendSampleRequest();
+  Timer1->start();
+}
+
+void TVQR3::StopRecording() {
+  Timer1->stop();
+  SaveBt->setEnabled(true);
+  DrawBt->setEnabled(true);
+  FinishRecordFile();
+  // A time-out still armed would count against a slot of a recording that has ended.
+  if (link_->Open() && state_.RecAwaitingReply) {
+    try {
+      link_->SetTimerState(state_.RecTimeoutTrigger, state_.RecTimeoutTicks, false);
+    } catch (const SerialError&) {
+    }
+  }
+  state_.RecAwaitingReply = false;
+  state_.RecRunning = false;
+  SetBackground(false);
+  SetStartCaption("START", "Start record/View");
+  SampleTime->setEnabled(true);
+  EnableAddressBoxes(true);
+}
+
+void TVQR3::StopViewing() {
+  RecBt->setEnabled(true);
+  Timer1->stop();
+  TrackBar1->hide();
+  SampleTime->setEnabled(false);
+  state_.RecRunning = false;
+  SetBackground(false);
+  SetStartCaption("START", "Start record/View");
+  ClearChart();
+  EnableAddressBoxes(true);
+}
+
+void TVQR3::ComAddrChange(int tag) {
+  state_.TraceAddress[tag + 1] = ComAddr[tag + 1]->value();
+  PaintAddressBox(tag + 1, Qt::white);
+}
+
+void TVQR3::SampleTimeChange() {
+  state_.SampleSeconds = SampleTime->value();  // the box keeps it within its limits
+  if (!DrawBt->isChecked() || !state_.RecRunning) return;
+  state_.RepositionPending = true;
+  TrackBar1Change();
+}
+
+void TVQR3::TrackBar1Change() {
+  // A drag redraws once, when it has come to rest.
+  Timer1->stop();
+  state_.RedrawPending = true;
+  Timer1->setInterval(ViewerRedrawDelayMs);
+  Timer1->start();
+}
+
+bool TVQR3::BackgroundBusy() const {
+  return BackGndP->palette().color(QPalette::Window) != Lime;
+}
+
+void TVQR3::SetBackground(bool busy) {
+  QPalette colors = BackGndP->palette();
+  colors.setColor(QPalette::Window, busy ? Red : Lime);
+  BackGndP->setPalette(colors);
+}
+
+void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {
+  StartBt->setText(caption);
+  StartBt->setToolTip(hint);
+}
+
+void TVQR3::PaintAddressBox(int slot, const QColor& color) {
+  QPalette colors = ComAddr[slot]->palette();
+  colors.setColor(QPalette::Base, color);
+  ComAddr[slot]->setPalette(colors);
+}
+
+void TVQR3::PaintAddressBoxes(const QColor& color) {
+  for (int n = 1; n <= TraceSlots; ++n) PaintAddressBox(n, color);
+}
+
+void TVQR3::EnableAddressBoxes(bool enabled) {
+  for (int n = 1; n <= TraceSlots; ++n) ComAddr[n]->setEnabled(enabled);
+}
+
+void TVQR3::ResetSampleTime() {
+  SampleTime->setRange(1, 120);
+  SampleTime->setSingleStep(1);
+  SampleTime->setValue(1);
+  state_.SampleSeconds = 1;
+}
+
+}  // namespace vidava

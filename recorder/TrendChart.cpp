@@ -1,0 +1,203 @@
+#include "recorder/TrendChart.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "recorder/RecordFormat.h"
+#include "recorder/TimeOfDay.h"
+
+namespace vidava {
+namespace {
+
+constexpr int CanvasWidth = 650;
+constexpr int CanvasHeight = 450;
+// Design pixel heights of the label fonts (8 and 12 point on the 800-pixel design screen).
+constexpr int SmallFont = 11;
+constexpr int LargeFont = 16;
+constexpr int LabelEvery = 50;
+const QColor GridGrey(0x80, 0x80, 0x80);
+
+}  // namespace
+
+QColor TraceColor(int slot) {
+  static const QColor colors[] = {{0x80, 0x80, 0x00}, {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80},
+                                  {0x00, 0x80, 0x80}, {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF},
+                                  {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}};
+  return colors[std::clamp(slot, 1, 8) - 1];
+}
+
+TrendChart::TrendChart(int screenWidth) {
+  SetScreenWidth(screenWidth);
+}
+
+void TrendChart::SetScreenWidth(int screenWidth) {
+  screenWidth_ = std::max(1, screenWidth);
+  image_ =
+      QImage(std::max(1, Px(CanvasWidth)), std::max(1, Px(CanvasHeight)), QImage::Format_RGB32);
+  image_.fill(Qt::white);
+  lastX_ = LeftEdge();
+}
+
+void TrendChart::ClearChart() {
+  QPainter p(&image_);
+  Clear(p);
+}
+
+void TrendChart::DrawAxes() {
+  QPainter p(&image_);
+  Axes(p);
+}
+
+void TrendChart::ComputeScale(const TraceSeries& series, int s) {
+  QPainter p(&image_);
+  Grid(p, series, s);
+}
+
+void TrendChart::RedrawChart(const TraceSeries& series, int s, int pointCount,
+                             const TimeAxis* axis) {
+  QPainter p(&image_);
+  Redraw(p, series, s, pointCount, axis);
+}
+
+void TrendChart::Clear(QPainter& p) {
+  // A full redraw keeps the time labels under the plot.
+  const int bottom = fullRedraw_ ? BottomEdge() : Px(CanvasHeight);
+  p.fillRect(QRect(QPoint(0, 0), QPoint(RightEdge(), bottom)), Qt::white);
+  Axes(p);
+}
+
+void TrendChart::Axes(QPainter& p) {
+  p.setPen(QPen(Qt::black, 3));
+  const int w = screenWidth_;
+  p.drawLine(LeftEdge() - w / 20, BottomEdge(), RightEdge(), BottomEdge());
+  p.drawLine(LeftEdge(), 0, LeftEdge(), BottomEdge() + w / 33);
+  SetFont(p, LargeFont);
+  Text(p, LeftEdge() - w / 20, BottomEdge() + w / 100, "Time");
+}
+
+void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
+  if (!fullRedraw_) UpperTimeRow = false;
+  scale_ = FitScale(RangeMin, RangeMax);
+  SetFont(p, SmallFont);
+  p.setPen(QPen(GridGrey, 1, Qt::DotLine));
+  for (int u : GridLines(scale_, screenWidth_)) {
+    const int y = PixelY(u);
+    p.drawLine(LeftEdge(), y, RightEdge(), y);
+    Text(p, 15, y - 4, QString::fromStdString(ValueText(u)));
+  }
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n] || series.values[n][s] == NoData) continue;
+    lastY_[n] = PixelY(series.values[n][s]);
+    p.setPen(QPen(TraceColor(n), 1));
+    Text(p, LeftEdge() + 3, lastY_[n], QString::fromStdString(ValueText(series.values[n][s])));
+  }
+  lastX_ = LeftEdge();
+}
+
+void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText) {
+  QPainter p(&image_);
+  const int x = PointX(pointCount);
+  const int i = pointCount - 1;
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    const int v = series.values[n][i];
+    RangeMax = std::max(RangeMax, v);
+    RangeMin = std::min(RangeMin, v);
+    const int row = DesignRow(scale_, v);
+    if (!InBand(row)) {
+      // The widened range gets a new scale; the redraw draws this point as well.
+      Redraw(p, series, 0, pointCount, nullptr);
+      continue;
+    }
+    const int y = Px(row);
+    p.setPen(QPen(TraceColor(n), 1));
+    p.drawLine(lastX_, lastY_[n], x, y);
+    lastY_[n] = y;
+  }
+  lastX_ = x;
+  if (pointCount % LabelEvery != 0) return;
+  TimeMark(p, x);
+  TimeLabel(p, x, timeText);
+  ValueLabels(p, series, i, x);
+}
+
+void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount,
+                        const TimeAxis* axis) {
+  fullRedraw_ = true;
+  Clear(p);
+  Grid(p, series, s);
+  fullRedraw_ = false;
+  // One polyline per trace: a page is 600 segments of each. A controller dropped during a
+  // recording left gaps (NoData) in its trace of the record file; the line breaks there.
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    p.setPen(QPen(TraceColor(n), 1));
+    QPolygon line;
+    line.reserve(std::max(1, pointCount));
+    if (series.values[n][s] != NoData) line << QPoint(lastX_, lastY_[n]);
+    for (int i = 1; i < pointCount; ++i) {
+      const int v = series.values[n][s + i];
+      if (v != NoData) {
+        line << QPoint(PointX(i), PixelY(v));
+        continue;
+      }
+      if (line.size() > 1) p.drawPolyline(line);
+      line.clear();
+    }
+    if (!line.isEmpty()) lastY_[n] = line.back().y();
+    if (line.size() > 1) p.drawPolyline(line);
+  }
+  if (pointCount > 1) lastX_ = PointX(pointCount - 1);
+  for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
+    const int x = PointX(i);
+    TimeMark(p, x);
+    ValueLabels(p, series, s + i, x);
+    if (!axis || !axis->start.isValid()) continue;
+    if (i == LabelEvery) {
+      UpperTimeRow = true;
+      p.fillRect(
+          QRect(QPoint(LeftEdge() + 20, BottomEdge() + 2), QPoint(RightEdge(), Px(CanvasHeight))),
+          Qt::white);
+    }
+    const QTime at = axis->start.addSecs(qint64(s + i) * axis->secondsPerPoint);
+    TimeLabel(p, x, TimeOfDayText(at));
+  }
+}
+
+// A dotted grey line through every trace at a labelled point.
+void TrendChart::TimeMark(QPainter& p, int x) {
+  p.setPen(QPen(GridGrey, 1, Qt::DotLine));
+  p.drawLine(x, 0, x, BottomEdge());
+}
+
+void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, int x) {
+  SetFont(p, SmallFont);
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n] || series.values[n][index] == NoData) continue;
+    // Printed from the point's row down, beside the trace.
+    const int v = series.values[n][index];
+    p.setPen(QPen(TraceColor(n), 1));
+    Text(p, x, PixelY(v), QString::fromStdString(ValueText(v)));
+  }
+}
+
+// Neighbouring time labels alternate between two rows so that they do not overlap.
+void TrendChart::TimeLabel(QPainter& p, int x, const QString& text) {
+  SetFont(p, SmallFont);
+  p.setPen(QPen(Qt::black, 1));
+  Text(p, x - 20, BottomEdge() + Px(UpperTimeRow ? 15 : 35), text);
+  UpperTimeRow = !UpperTimeRow;
+}
+
+// Text anchored at its top-left corner.
+void TrendChart::Text(QPainter& p, int x, int y, const QString& text) {
+  p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+
+void TrendChart::SetFont(QPainter& p, int designPixels) {
+  QFont font = p.font();
+  font.setPixelSize(std::max(1, Px(designPixels)));
+  p.setFont(font);
+}
+
+}  // namespace vidava

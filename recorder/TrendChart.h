@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <cstdint>
+
+#include "recorder/ChartScale.h"
+
+class QPainter;
+
+namespace vidava {
+
+// The samples a chart draws: values[n][i] is point i of trace slot n (1..8); nullptr leaves
+// the slot out (not drawn, scaled or labelled).
+struct TraceSeries {
+  std::array<const int32_t*, 9> values{};
+};
+
+// Clock of the time labels of a full redraw: point i of the run is start + i * seconds.
+struct TimeAxis {
+  QTime start;
+  int secondsPerPoint = 1;
+};
+
+// The Recorder's trend chart: up to eight traces on a 650 x 450 design-unit canvas, scaled by
+// the screen width, with an automatic value scale, a dotted grid and value and time labels.
+// It keeps its own scale and pen positions between calls and draws with QPainter on an image.
+class TrendChart {
+ public:
+  explicit TrendChart(int screenWidth = 800);
+
+  // Sets the pixel geometry for a screen width and makes a blank canvas.
+  void SetScreenWidth(int screenWidth);
+  const QImage& Image() const { return image_; }
+  const ChartScale& Scale() const { return scale_; }
+  QString Rate() const { return QString::fromStdString(RateText(scale_)); }
+
+  int LeftEdge() const { return Px(50); }
+  int RightEdge() const { return Px(650); }
+  int BottomEdge() const { return Px(402); }
+  int PointX(int i) const { return LeftEdge() + Px(i); }
+  // Pixel row of v at the current scale.
+  int PixelY(int v) const { return Px(DesignRow(scale_, v)); }
+
+  // The range to fit; set before ComputeScale, widened by PlotNewest.
+  int RangeMax = 0;
+  int RangeMin = 0;
+  // The next live time label goes to the upper of its two rows.
+  bool UpperTimeRow = false;
+
+  void ClearChart();
+  void DrawAxes();
+  // Fits the scale to the range, draws the grid and labels each trace's point s.
+  void ComputeScale(const TraceSeries& series, int s);
+  // Draws point pointCount - 1 of a live page; a point that leaves the band rescales and
+  // redraws the page from its start.
+  void PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText);
+  // Rescales and draws points s .. s + pointCount - 1. With a time axis every 50th point gets
+  // a time label, the first on the upper row.
+  void RedrawChart(const TraceSeries& series, int s, int pointCount,
+                   const TimeAxis* axis = nullptr);
+
+ private:
+  int Px(int design) const { return screenWidth_ * design / 800; }
+  void Clear(QPainter& p);
+  void Axes(QPainter& p);
+  void Grid(QPainter& p, const TraceSeries& series, int s);
+  void Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount, const TimeAxis* axis);
+  void TimeMark(QPainter& p, int x);
+  void ValueLabels(QPainter& p, const TraceSeries& series, int index, int x);
+  void TimeLabel(QPainter& p, int x, const QString& text);
+  void Text(QPainter& p, int x, int y, const QString& text);
+  void SetFont(QPainter& p, int designPixels);
+
+  int screenWidth_ = 800;
+  QImage image_;
+  ChartScale scale_;
+  bool fullRedraw_ = false;
+  int lastX_ = 0;
+  std::array<int, 9> lastY_{};
+};
+
+// The pen colour of trace slot n (1..8), also used for its labels and address panel.
+QColor TraceColor(int slot);
+
+}  // namespace vidava

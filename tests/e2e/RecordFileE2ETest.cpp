@@ -1,0 +1,134 @@
+// Recording simulated controllers to a record file and playing it back in the viewer, on the
+// real serial link; and what a recording killed half-way leaves behind.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+
+#include "SimFixture.h"
+#include "recorder/VQRREC.h"
+#include "serial/TSerialLink.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace vidava::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordFileOnSimulator : public SimFixture {
+ protected:
+  void SetUp() override {
+    SimFixture::SetUp();
+    window_ = std::make_unique<TVQR3>(settings_, std::make_unique<TSerialLink>());
+    window_->show();
+    ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
+  }
+  void TearDown() override {
+    window_->close();
+    window_.reset();
+    SimFixture::TearDown();
+  }
+
+  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  static int DataLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    int lines = -1;  // the header
+    while (std::getline(in, line))
+      if (line.ends_with('\r') && line != "End\r") ++lines;
+    return lines;
+  }
+  // DrawBt pressed and the file chosen.
+  void View(const std::string& path) {
+    dialogs_.fileAnswers.push_back(QString::fromStdString(path));
+    window_->DrawBt->click();
+  }
+  // Texts of the message and error boxes shown.
+  std::string Boxes() const {
+    std::string texts;
+    for (const auto& box : dialogs_.shown)
+      if (box.kind == "Message" || box.kind == "Error") texts += box.text.toStdString() + ";";
+    return texts;
+  }
+  std::vector<int32_t> Trace(int slot, int points) const {
+    const auto& values = window_->State().TraceBuffer[slot];
+    return {values.begin(), values.begin() + points};
+  }
+
+  testing::ScriptedDialogs dialogs_;
+  testing::FixedLineSettings settings_;
+  std::unique_ptr<TVQR3> window_;
+  QTemporaryDir dir_;
+};
+
+TEST_F(RecordFileOnSimulator, ARecordingPlaysBackAsItWasDrawn) {
+  const std::string path = Path("three.txt");
+  dialogs_.fileAnswers.push_back(QString::fromStdString(path));
+  window_->SaveBt->click();
+  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
+  window_->StartBtClick();
+  // 20 cycles at 1 s; the controllers' temperatures move half a minute between cycles.
+  int seen = 0;
+  ASSERT_TRUE(SpinUntil(
+      [&] {
+        if (window_->State().PointCount > seen) {
+          seen = window_->State().PointCount;
+          Bus().Step(30);
+        }
+        return seen >= 20;
+      },
+      25s));
+  window_->StartBtClick();  // STOP
+  const int cycles = window_->State().PointCount;
+  const std::vector<int32_t> live[] = {Trace(1, cycles), Trace(2, cycles), Trace(3, cycles)};
+  EXPECT_NE(live[0].front(), live[0].back());
+  ASSERT_EQ(DataLines(path), cycles);
+
+  View(path);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(window_->StartBt->text(), "END VIEW");
+  EXPECT_EQ(window_->State().PointCount, cycles);
+  for (int slot = 1; slot <= 3; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(Trace(slot, cycles), live[slot - 1]);
+    EXPECT_EQ(window_->ComAddr[slot]->value(), slot);
+  }
+  EXPECT_EQ(window_->ComAddr[4]->value(), 0);
+}
+
+TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine) {
+  // The window of this test has the port; the killed program needs it.
+  window_->close();
+  const std::string path = Path("killed.txt");
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    execl(VIDAVA_RECORDING_CHILD, VIDAVA_RECORDING_CHILD, path.c_str(), nullptr);
+    _exit(127);
+  }
+  const bool recorded = SpinUntil([&] { return DataLines(path) >= 4; }, 15s);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  const int lines = DataLines(path);
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_FALSE(text.str().ends_with("End\r\n"));
+
+  View(path);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(window_->StartBt->text(), "END VIEW");
+  EXPECT_EQ(window_->State().PointCount, lines);
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(window_->ComAddr[slot]->value(), slot);
+}
+
+}  // namespace
+}  // namespace vidava::e2e

@@ -1,0 +1,172 @@
+// The Recorder window's controls and its two modes.
+#include <QCheckBox>
+#include <QSlider>
+#include <QTimer>
+
+#include "tests/recorder/RecorderFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+using RecorderModesTest = RecorderFixture;
+
+const QColor Lime(0, 255, 0);
+const QColor Red(255, 0, 0);
+
+TEST_F(RecorderModesTest, EveryControlCarriesItsNameAndCaption) {
+  QStringList names{"ToolBar1", "RecBt",       "DrawBt",     "SaveBt",    "ExitBt3",    "BackGndP",
+                    "StartBt",  "PSampleTime", "SampleTime", "SecPl",     "PPropotion", "PRate",
+                    "ResultT",  "TimeLabel",   "GetLabel",   "TrackBar1", "SelPl"};
+  for (int n = 1; n <= TraceSlots; ++n)
+    names << QString("Panel%1").arg(n) << QString("ComAddr%1").arg(n) << QString("AddRbt%1").arg(n);
+  for (const QString& name : names) {
+    auto* control = window->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    EXPECT_EQ(control->accessibleDescription(), name);
+  }
+  EXPECT_EQ(window->windowTitle(), "VQR TEMPERATURE RECORDER");
+  EXPECT_EQ(window->Panel[3]->text(), "Address 3");
+  EXPECT_EQ(window->PSampleTime->text(), "Sample Time");
+  EXPECT_EQ(window->SecPl->text(), "SEC");
+  EXPECT_EQ(window->PPropotion->text(), "Proportion");
+  EXPECT_EQ(window->PRate->text(), "1 : 10");
+  EXPECT_EQ(window->RecBt->toolTip(), "Recorder");
+  EXPECT_EQ(window->DrawBt->toolTip(), "Viewer");
+  EXPECT_EQ(window->SaveBt->toolTip(), "Save to File");
+  EXPECT_EQ(window->ExitBt3->toolTip(), "Exit Program");
+  EXPECT_EQ(window->AddRbt[7]->toolTip(), "Select/Unselect Trace 7");
+  EXPECT_TRUE(window->AddRbt[7]->isChecked());
+  EXPECT_EQ(window->Panel[6]->palette().color(QPalette::Window), QColor(0x00, 0x00, 0xFF));
+}
+
+TEST_F(RecorderModesTest, ShownIdleInRecorderMode) {
+  EXPECT_TRUE(link->Open());
+  EXPECT_TRUE(window->RecBt->isChecked());
+  EXPECT_FALSE(window->DrawBt->isChecked());
+  EXPECT_FALSE(window->SaveBt->isChecked());
+  for (QWidget* w :
+       {(QWidget*)window->RecBt, (QWidget*)window->DrawBt, (QWidget*)window->SaveBt,
+        (QWidget*)window->StartBt, (QWidget*)window->SampleTime, (QWidget*)window->ComAddr[8]})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_EQ(window->StartBt->toolTip(), "Start record/View");
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_EQ(window->SampleTime->value(), 1);
+  EXPECT_EQ(window->SampleTime->maximum(), 120);
+  EXPECT_FALSE(window->TrackBar1->isVisible());
+  EXPECT_FALSE(window->SelPl->isVisible());
+  EXPECT_EQ(window->TimeLabel->text(), "Test Start Time : ");
+  EXPECT_EQ(window->GetLabel->text(), "Refresh Data Time : ");
+  EXPECT_EQ(window->ComAddr[1]->value(), 1);
+  EXPECT_EQ(window->ComAddr[2]->value(), 0);
+}
+
+TEST_F(RecorderModesTest, StartAndStop) {
+  window->SampleTime->setValue(5);
+  SetAddresses({0, 0, 7});
+  Start();
+  EXPECT_TRUE(state().RecRunning);
+  EXPECT_EQ(state().RecSlot, 3);
+  EXPECT_EQ(link->TakeWritten().substr(0, 3), ":07");
+  EXPECT_EQ(window->StartBt->text(), "STOP");
+  EXPECT_EQ(window->StartBt->toolTip(), "End of getting data");
+  EXPECT_EQ(Background(), Red);
+  EXPECT_EQ(window->Timer1->interval(), 5000);
+  EXPECT_TRUE(window->Timer1->isActive());
+  EXPECT_GT(window->TimeLabel->text().size(), QString("Test Start Time : ").size());
+  for (QWidget* w : {(QWidget*)window->DrawBt, (QWidget*)window->SaveBt,
+                     (QWidget*)window->SampleTime, (QWidget*)window->ComAddr[3]})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(window->RecBt->isEnabled());
+
+  window->StartBtClick();
+  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecAwaitingReply);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_FALSE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_TRUE(window->SampleTime->isEnabled());
+  EXPECT_TRUE(window->ComAddr[3]->isEnabled());
+  // A reply that arrives after STOP is not taken.
+  link->Deliver(FakeController::ReadReply(7, {250, 300}));
+  EXPECT_EQ(state().PointCount, 0);
+}
+
+TEST_F(RecorderModesTest, StartWithNoAddressStartsNothing) {
+  SetAddresses({0});
+  Start();
+  EXPECT_FALSE(state().RecRunning);
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_EQ(link->TakeWritten(), "");
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RecorderModesTest, AddressBoxesAreReadAtStart) {
+  window->ComAddr[2]->setValue(2);
+  EXPECT_EQ(state().TraceAddress[2], 2);
+  SetAddresses({4});
+  Start();
+  EXPECT_EQ(state().TraceAddress[1], 4);
+  EXPECT_EQ(state().TraceAddress[2], 0);
+}
+
+TEST_F(RecorderModesTest, ViewerModeClosesThePortAndRecorderModeReopensIt) {
+  window->DrawBt->click();
+  EXPECT_FALSE(link->Open());
+  EXPECT_TRUE(window->DrawBt->isChecked());
+  EXPECT_FALSE(window->RecBt->isChecked());
+  EXPECT_FALSE(window->StartBt->isEnabled());
+  EXPECT_FALSE(window->SaveBt->isEnabled());
+  EXPECT_FALSE(window->SampleTime->isEnabled());
+  EXPECT_FALSE(window->ComAddr[1]->isEnabled());
+  EXPECT_FALSE(window->TimeLabel->isVisible());
+  EXPECT_FALSE(window->GetLabel->isVisible());
+  EXPECT_EQ(Background(), Lime);
+
+  window->RecBt->click();
+  EXPECT_TRUE(link->Open());
+  EXPECT_TRUE(window->RecBt->isChecked());
+  EXPECT_FALSE(window->DrawBt->isChecked());
+  EXPECT_TRUE(window->StartBt->isEnabled());
+  EXPECT_TRUE(window->ComAddr[1]->isEnabled());
+  EXPECT_TRUE(window->TimeLabel->isVisible());
+}
+
+TEST_F(RecorderModesTest, RecBtInRecorderModeChangesNothing) {
+  Start();
+  window->RecBt->click();
+  EXPECT_TRUE(window->RecBt->isChecked());
+  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(link->Open());
+}
+
+TEST_F(RecorderModesTest, ClosingWhileRecordingAndShowingAgainStartsIdle) {
+  window->SampleTime->setValue(9);
+  Start();
+  window->close();
+  EXPECT_FALSE(link->Open());
+  EXPECT_FALSE(window->Timer1->isActive());
+  window->show();
+  EXPECT_TRUE(link->Open());
+  EXPECT_FALSE(state().RecRunning);
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_EQ(window->SampleTime->value(), 1);
+  EXPECT_EQ(state().SampleSeconds, 1);
+}
+
+TEST_F(RecorderModesTest, APortThatCannotOpenIsReportedAndTheWindowStays) {
+  window->close();
+  link->failOpen = true;
+  window->show();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "COM port did not exist");
+  EXPECT_EQ(dialogs.shown[0].caption, "Warning");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_TRUE(window->DrawBt->isEnabled());
+}
+
+}  // namespace
+}  // namespace vidava::testing

@@ -1,0 +1,133 @@
+// The chart drawn on its image: traces in their slot colours where the arithmetic puts them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <tuple>
+#include <vector>
+
+#include "recorder/TrendChart.h"
+
+namespace vidava {
+namespace {
+
+// Three flat-ish traces far enough apart not to cross: slot 1 around 20.0, slot 4 around
+// 25.0, slot 8 around 30.0 degrees, rising by a tenth every 100 points.
+struct Samples {
+  std::vector<int32_t> values[9];
+  TraceSeries series;
+  Samples() {
+    for (int n : {1, 4, 8}) {
+      values[n].resize(601);
+      for (int i = 0; i <= 600; ++i) values[n][i] = 200 + 50 * (n == 4) + 100 * (n == 8) + i / 100;
+      series.values[n] = values[n].data();
+    }
+  }
+};
+
+class TrendChartTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  chart.RedrawChart(s.series, 0, 600);
+  EXPECT_EQ(chart.Rate(), "1 : 3");
+  const QImage& image = chart.Image();
+  for (int n : {1, 4, 8}) {
+    for (int i : {10, 120, 333, 599}) {
+      // Between two points a segment is flat; look one pixel left of the point.
+      const QPoint at(chart.PointX(i) - 1, chart.PixelY(s.values[n][i]));
+      EXPECT_EQ(image.pixelColor(at), TraceColor(n)) << "slot " << n << " point " << i;
+    }
+  }
+  // Between the traces the plot stays blank.
+  EXPECT_EQ(image.pixelColor(chart.PointX(299) - 1, chart.PixelY(225)), QColor(Qt::white));
+}
+
+TEST_P(TrendChartTest, LivePointsExtendTheTracesAndClearingBlanksThem) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 300;
+  chart.ClearChart();
+  chart.ComputeScale(s.series, 0);
+  for (int count = 2; count <= 120; ++count) chart.PlotNewest(s.series, count, "10:00:00");
+  EXPECT_EQ(chart.Rate(), "1 : 3");  // all in band: no rescale
+  for (int n : {1, 4, 8}) {
+    const QPoint at(chart.PointX(60), chart.PixelY(s.values[n][59]));
+    EXPECT_EQ(chart.Image().pixelColor(at), TraceColor(n)) << n;
+  }
+  chart.ClearChart();
+  EXPECT_EQ(chart.Image().pixelColor(chart.PointX(60), chart.PixelY(s.values[4][59])),
+            QColor(Qt::white));
+}
+
+TEST_P(TrendChartTest, APointLeavingTheBandRescalesAndRedraws) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 300;
+  chart.ComputeScale(s.series, 0);
+  ASSERT_EQ(chart.Rate(), "1 : 3");
+  for (int count = 2; count <= 10; ++count) chart.PlotNewest(s.series, count, "");
+  s.values[8][10] = 900;  // far above the top
+  chart.PlotNewest(s.series, 11, "");
+  EXPECT_EQ(chart.Rate(), "2 : 1");
+  EXPECT_EQ(chart.RangeMax, 900);
+  // The earlier points are drawn again at the new scale.
+  EXPECT_EQ(chart.Image().pixelColor(chart.PointX(5) - 1, chart.PixelY(s.values[4][5])),
+            TraceColor(4));
+}
+
+// Dark pixels (time label text, black but smoothed) in the label row `designRow` under the plot,
+// near point i.
+bool TimeLabelAt(const TrendChart& chart, int i, int designRow, int width) {
+  const int x = chart.PointX(i) - 20, y = chart.BottomEdge() + width * designRow / 800;
+  for (int dy = 0; dy < width * 15 / 800; ++dy)
+    for (int dx = 0; dx < width * 40 / 800; ++dx)
+      if (chart.Image().valid(x + dx, y + dy) && qGray(chart.Image().pixel(x + dx, y + dy)) < 128)
+        return true;
+  return false;
+}
+
+constexpr int Lower = 35, Upper = 15;
+
+TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 300;
+  chart.ClearChart();
+  chart.ComputeScale(s.series, 0);
+  for (int count = 2; count <= 150; ++count) chart.PlotNewest(s.series, count, "10:00:00");
+  for (auto [point, row, shown] : std::vector<std::tuple<int, int, bool>>{{50, Lower, true},
+                                                                          {50, Upper, false},
+                                                                          {100, Upper, true},
+                                                                          {100, Lower, false},
+                                                                          {150, Lower, true},
+                                                                          {200, Upper, false}})
+    EXPECT_EQ(TimeLabelAt(chart, point, row, GetParam()), shown) << point << " row " << row;
+}
+
+TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
+  TrendChart chart(GetParam());
+  Samples s;
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  const TimeAxis axis{QTime(8, 0, 0), 2};
+  chart.RedrawChart(s.series, 0, 600, &axis);
+  EXPECT_TRUE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Lower, GetParam()));
+  EXPECT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  // Without a clock (start time unknown) no time is printed.
+  chart.ClearChart();
+  chart.RedrawChart(s.series, 0, 600, nullptr);
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenWidths, TrendChartTest, ::testing::Values(800, 1024, 1920));
+
+}  // namespace
+}  // namespace vidava

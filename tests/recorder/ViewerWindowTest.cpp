@@ -1,0 +1,211 @@
+// The viewer through the window: choosing and loading a record file, the track bar's delayed
+// redraw, thinning by sample time, hiding traces, END VIEW and START.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include "tests/recorder/RecordGenerator.h"
+#include "tests/recorder/RecordWindowFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+const QColor Lime(0, 255, 0);
+const QColor Red(255, 0, 0);
+
+class ViewerWindowTest : public RecordWindowFixture {
+ protected:
+  // DrawBt pressed and the file chosen in the dialog.
+  void Open(const std::string& path) {
+    dialogs.fileAnswers.push_back(QString::fromStdString(path));
+    window->DrawBt->click();
+  }
+  void OpenGenerated(const GeneratedRecord& record) {
+    GenerateRecord(Path("rec.txt"), record);
+    Open(Path("rec.txt"));
+  }
+  // The 200 ms redraw comes due.
+  void RedrawDue() {
+    ASSERT_TRUE(window->Timer1->isActive());
+    ASSERT_EQ(window->Timer1->interval(), 200);
+    window->Timer1Timer();
+  }
+  std::vector<int> Addresses() const {
+    std::vector<int> boxes;
+    for (int n = 1; n <= TraceSlots; ++n) boxes.push_back(window->ComAddr[n]->value());
+    return boxes;
+  }
+};
+
+TEST_F(ViewerWindowTest, AShortFileIsShownWhole) {
+  OpenGenerated({.addresses = {1, 0, 5, 0, 0, 0, 0, 0}, .sampleTime = 2, .lines = 100});
+  EXPECT_TRUE(Shown("Message").isEmpty());
+  EXPECT_TRUE(state().RecRunning);
+  EXPECT_EQ(state().PointCount, 100);
+  EXPECT_FALSE(window->TrackBar1->isVisible());
+  EXPECT_EQ(window->StartBt->text(), "END VIEW");
+  EXPECT_EQ(window->StartBt->toolTip(), "End of display data");
+  EXPECT_EQ(Background(), Red);
+  EXPECT_FALSE(window->RecBt->isEnabled());
+  EXPECT_TRUE(window->SelPl->isVisible());
+  EXPECT_TRUE(window->AddRbt[3]->isVisible());
+  EXPECT_FALSE(window->AddRbt[2]->isVisible());
+  EXPECT_EQ(Addresses(), (std::vector<int>{1, 0, 5, 0, 0, 0, 0, 0}));
+  // Whole multiples of the file's 2 s up to 120 s.
+  EXPECT_TRUE(window->SampleTime->isEnabled());
+  EXPECT_EQ(window->SampleTime->value(), 2);
+  EXPECT_EQ(window->SampleTime->minimum(), 2);
+  EXPECT_EQ(window->SampleTime->singleStep(), 2);
+  EXPECT_EQ(window->SampleTime->maximum(), 120);
+  EXPECT_FALSE(window->Timer1->isActive());  // drawn at once, nothing scheduled
+  ASSERT_NE(window->ViewerTimeAxis(), nullptr);
+  EXPECT_EQ(window->ViewerTimeAxis()->start, QTime(0, 0));
+}
+
+TEST_F(ViewerWindowTest, TheTrackBarRedrawsOnceWhenItComesToRest) {
+  OpenGenerated({.lines = 601});
+  EXPECT_TRUE(window->TrackBar1->isVisible());
+  EXPECT_EQ(state().PointCount, 600);
+  for (int position : {100, 400, 600}) window->TrackBar1->setValue(position);
+  EXPECT_TRUE(state().RedrawPending);
+  RedrawDue();
+  EXPECT_FALSE(state().RedrawPending);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_EQ(state().PointCount, 580);
+  EXPECT_EQ(state().TraceBuffer[1][21], GeneratedValue(21, 0));
+
+  window->TrackBar1->setValue(0);
+  RedrawDue();
+  EXPECT_EQ(state().PointCount, 600);
+  EXPECT_EQ(window->StartBt->text(), "END VIEW");
+}
+
+TEST_F(ViewerWindowTest, ALongerSampleTimeThinsTheFileAndKeepsTheFirstLine) {
+  OpenGenerated({.sampleTime = 2, .lines = 20000, .startSeconds = 8 * 3600});
+  window->TrackBar1->setValue(300);
+  RedrawDue();
+  window->SampleTime->setValue(6);
+  EXPECT_TRUE(state().RepositionPending);
+  RedrawDue();
+  EXPECT_FALSE(state().RepositionPending);
+  EXPECT_EQ(window->TrackBar1->value(), 319);  // line 9705 at the new step, was 9710
+  EXPECT_FALSE(window->Timer1->isActive());    // moving the track bar scheduled nothing
+  // Every third line, labelled 6 s apart from the block's first line.
+  ASSERT_NE(window->ViewerTimeAxis(), nullptr);
+  EXPECT_EQ(window->ViewerTimeAxis()->secondsPerPoint, 6);
+  EXPECT_EQ(window->ViewerTimeAxis()->start, QTime(8, 0).addSecs(2 * 3000 * 3));
+  EXPECT_EQ(state().TraceBuffer[1][1], GeneratedValue(9003, 0));
+}
+
+TEST_F(ViewerWindowTest, HidingTracesRescalesToTheOthers) {
+  OpenGenerated({.addresses = {1, 2, 0, 0, 0, 0, 0, 0}, .lines = 100});
+  const int wideMin = window->Chart().RangeMin;
+  window->AddRbt[2]->click();
+  EXPECT_EQ(state().TraceAddress[2], 0);
+  EXPECT_EQ(window->Chart().RangeMin, GeneratedValue(0, 0));
+  EXPECT_EQ(window->Chart().RangeMax, GeneratedValue(99, 0));
+  EXPECT_LT(wideMin, window->Chart().RangeMin);
+  window->AddRbt[2]->click();
+  EXPECT_EQ(state().TraceAddress[2], 2);
+  EXPECT_EQ(window->Chart().RangeMin, wideMin);
+}
+
+TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
+  OpenGenerated({.lines = 5000});
+  window->TrackBar1->setValue(600);
+  RedrawDue();
+  window->StartBtClick();  // END VIEW
+  EXPECT_FALSE(state().RecRunning);
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_EQ(window->StartBt->toolTip(), "Start record/View");
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_TRUE(window->RecBt->isEnabled());
+  EXPECT_FALSE(window->SampleTime->isEnabled());
+  EXPECT_FALSE(window->TrackBar1->isVisible());
+  EXPECT_TRUE(window->ComAddr[1]->isEnabled());
+
+  window->StartBtClick();  // START
+  EXPECT_TRUE(state().RecRunning);
+  EXPECT_EQ(window->StartBt->text(), "END VIEW");
+  EXPECT_TRUE(window->TrackBar1->isVisible());
+  EXPECT_EQ(window->TrackBar1->value(), 600);
+  EXPECT_EQ(state().PointCount, 580);
+}
+
+TEST_F(ViewerWindowTest, AFileCutByACrashOpensWithoutComplaint) {
+  OpenGenerated({.lines = 700, .finished = false, .tail = "0 700    70"});
+  EXPECT_TRUE(Shown("Message").isEmpty());
+  EXPECT_EQ(window->StartBt->text(), "END VIEW");
+  window->TrackBar1->setValue(600);
+  RedrawDue();
+  EXPECT_EQ(state().PointCount, 580);
+  EXPECT_EQ(state().TraceBuffer[1][119 + 580], GeneratedValue(699, 0));
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* content;  // nullptr: the file does not exist
+  const char* message;
+};
+
+class RefusedFileTest : public ViewerWindowTest,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFileTest, EndsInViewerStopped) {
+  const std::string path = Path("bad.txt");
+  if (GetParam().content) std::ofstream(path, std::ios::binary) << GetParam().content;
+  window->ComAddr[4]->setValue(9);
+  Open(path);
+  EXPECT_EQ(Shown("Message"), QStringList{QString(GetParam().message) + " / Message"});
+  EXPECT_FALSE(state().RecRunning);
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_FALSE(window->SelPl->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(RefusedCase{"Missing", nullptr, "File not exist,Can not open file !"},
+                      RefusedCase{"LowerCaseHeader",
+                                  "0a  00  00  00  00  00  00  00  01\r\nEnd\r\n",
+                                  "File Broken or Data incorrect!"},
+                      RefusedCase{"NoDataLine", "01  00  00  00  00  00  00  00  01\r\nEnd\r\n",
+                                  "File Broken or Data incorrect!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerWindowTest, ABrokenFileLeavesStationOneInTheBoxes) {
+  std::ofstream(Path("bad.txt")) << "nothing like a record\r\n";
+  window->ComAddr[4]->setValue(9);
+  Open(Path("bad.txt"));
+  EXPECT_EQ(Addresses(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(window->ComAddr[1]->isEnabled());
+}
+
+TEST_F(ViewerWindowTest, CancellingTheDialogDisablesStart) {
+  window->DrawBt->click();
+  EXPECT_TRUE(Shown("Message").isEmpty());
+  EXPECT_FALSE(window->StartBt->isEnabled());
+  EXPECT_FALSE(window->SelPl->isVisible());
+  EXPECT_TRUE(window->DrawBt->isChecked());
+}
+
+TEST_F(ViewerWindowTest, ABrokenLineInAFarBlockEndsTheViewing) {
+  GenerateRecord(Path("rec.txt"), {.lines = 9000});
+  {
+    std::fstream file(Path("rec.txt"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(HeaderBytes + 8000 * 32 + 2);
+    file << "x";
+  }
+  Open(Path("rec.txt"));
+  window->TrackBar1->setValue(600);
+  RedrawDue();
+  EXPECT_EQ(Shown("Message"), QStringList{"File Broken or Data incorrect! / Message"});
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_FALSE(state().RecRunning);
+}
+
+}  // namespace
+}  // namespace vidava::testing
