@@ -10,17 +10,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/DialogService.h"
-#include "ui/ErrorBox.h"
-#include "ui/Jpeg.h"
-#include "ui/Naming.h"
-#include "ui/Screen.h"
 #include "app/VQRHELP.h"
 #include "app/VQRSET.h"
 #include "monitor/VQRMON.h"
 #include "recorder/VQRREC.h"
 #include "serial/ISerialLink.h"
 #include "tester/TesterPanel.h"
+#include "ui/DialogService.h"
+#include "ui/ErrorBox.h"
+#include "ui/Jpeg.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 
@@ -144,6 +144,7 @@ void TVQR0::AddDivider(const QString& name) {
 
 void TVQR0::FormCreate() {
   ScreenWidth = screen()->geometry().width();
+  ScreenHeight = screen()->geometry().height();
   resize(S(572), S(414));
   // Buttons and dividers grow with the screen; the icons keep their 32 pixels and stay sharp.
   for (auto* item : ToolBar1->findChildren<QWidget*>(QRegularExpression("^ToolButton")))

@@ -4,8 +4,8 @@
 
 namespace vidava {
 
-// What the polling engine hands to the parameter editor, the parameter file and the trend
-// chart. The window starts with these no-ops; the editor installs its own.
+// What the polling engine hands to the parameter editor: the window's own editor (WindowHooks),
+// or a stand-in that a test installs.
 class MonitorEditorHooks {
  public:
   virtual ~MonitorEditorHooks() = default;
@@ -20,21 +20,17 @@ class MonitorEditorHooks {
   virtual void ShowFactory(bool /*show*/) {}
   // Enables or disables the editor's controls.
   virtual void EnableEditor(bool /*enable*/) {}
+  // The window returns to no slot connected: every editor control disabled, whatever it was.
+  virtual void ResetEditor() {}
   // False when the editor's auto-tuning box shows another state than the controller reports.
   virtual bool AutoTuneShown(int /*state*/) const { return true; }
   // The parameter memory upload finished; the buffer may be saved or written.
   virtual void UploadComplete() {}
   // The next frame of a running download, into PendingWrite with WritePending set.
   virtual void PrepareDownloadFrame() {}
-  // The broadcast download ended: the operation panel takes input again.
-  virtual void DownloadEnded() {}
-  // The parameter file dialogs and their file work.
-  virtual void SaveToFile() {}
-  virtual void OpenFromFile() {}
-  // The last slot is gone while the chart is shown.
-  virtual void HideChart() {}
-  // Once a second while polling: sample the trend and redraw the chart.
-  virtual void TrendTick() {}
+  // A download ended: the operation panel takes input again; a download to the selected slot
+  // says how many registers were not written.
+  virtual void DownloadEnded(bool /*broadcast*/) {}
 };
 
 }  // namespace vidava

@@ -63,8 +63,8 @@ void TVQR2::RunFileAndDownloadWork() {
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
   } guard(state_.InRequestStep);
-  if (state_.SaveRequested) hooks_->SaveToFile();
-  if (state_.OpenRequested) hooks_->OpenFromFile();
+  if (state_.SaveRequested) SaveToFile();
+  if (state_.OpenRequested) OpenFromFile();
   if (state_.Downloading) hooks_->PrepareDownloadFrame();
 }
 
@@ -136,13 +136,13 @@ void TVQR2::EndBroadcastStep() {
   HideUploadProgress();
   StartCycle();
   s.ReloadRequested = true;
-  hooks_->DownloadEnded();
+  hooks_->DownloadEnded(true);
 }
 
 void TVQR2::Timer1Timer() {
   if (state_.ConnectedCount == 0) return;
   if (!state_.AwaitingReply) return SendNextRequest();
-  hooks_->TrendTick();
+  TrendTick();
 }
 
 }  // namespace vidava

@@ -8,14 +8,14 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "ui/Jpeg.h"
-#include "ui/Naming.h"
-#include "ui/Screen.h"
 #include "monitor/PanelImage.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "resources/PanelGeometry.h"
+#include "ui/Jpeg.h"
+#include "ui/Naming.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 namespace {
@@ -67,6 +67,8 @@ QLineEdit* DigitBox(QWidget* parent, const QColor& color) {
   edit->setReadOnly(true);
   edit->setFrame(false);
   edit->setFocusPolicy(Qt::NoFocus);
+  // A click on the digits selects the slot like a click anywhere else on its picture.
+  edit->setAttribute(Qt::WA_TransparentForMouseEvents);
   edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   edit->setTextMargins(0, 0, 0, 0);
   edit->setStyleSheet(QString("QLineEdit { background: black; color: %1; border: none; "
@@ -117,8 +119,11 @@ void TVQR2::CreateControls() {
   CreateWindowControls();
   const QImage face = LoadPicture(":/pictures/panel.jpg");  // the same picture in every slot
   for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot, face);
-  // Created after the slots: Tab walks them first and ends on Exit, and focus opens on slot 1.
+  CreateEditorControls();
+  // Created after the slots and the editor: Tab walks them first and ends on Exit, and focus
+  // opens on slot 1.
   ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
+  CreateChart();
   SelPanel->raise();
 }
 
@@ -216,6 +221,7 @@ void TVQR2::Layout() {
   UpLoadLabel->setGeometry(ScaledRect(UpLoadLabelRect));
   UpLoadBar->setGeometry(ScaledRect(UpLoadBarRect));
   ExitBt2->setGeometry(ScaledRect(ExitBt2Rect));
+  LayoutEditor();
   PlaceRing(state_.SelectedSlot);
 }
 

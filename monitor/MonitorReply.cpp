@@ -34,6 +34,9 @@ void TVQR2::HandleReply() {
       s.ErrorCode = reply.exceptionCode;
       break;
     default:
+      // The factory commands carry a function code of their own; their echo is the frame
+      // itself. Not taking it as an echo would send the command again and again.
+      if (s.RequestWords == 0) HandleWriteEcho();
       break;
   }
   ReportResult();
@@ -56,6 +59,7 @@ void TVQR2::StoreUploadWord(uint16_t w1) {
   TMonitorState& s = state_;
   // The memory read-out answers with the cell's address in the high byte, its value in the low.
   s.ParamBuffer[w1 >> 8] = w1 & 0xFF;
+  s.UploadSeen.set(w1 >> 8);
   ++s.UploadCount;
   if (s.UploadCount < static_cast<int>(s.ParamBuffer.size())) {
     UpLoadBar->setValue(s.UploadCount * 100 / static_cast<int>(s.ParamBuffer.size()));
@@ -64,7 +68,8 @@ void TVQR2::StoreUploadWord(uint16_t w1) {
   s.Uploading = false;
   s.LayoutMarker = IsNewFirmware(s.FirmwareWord[s.SelectedSlot]) ? 0 : 255;
   HideUploadProgress();
-  s.BufferValid = true;
+  // A partial image must never be written back to a controller.
+  s.BufferValid = s.UploadSeen.all();
   hooks_->UploadComplete();
 }
 
@@ -80,11 +85,13 @@ void TVQR2::HandleWriteEcho() {
     }
   } else if (s.WritePending) {
     if (s.Downloading && s.DownloadStep != 0) {
+      ++s.DownloadEchoes;
       UpLoadBar->setValue(s.DownloadStep * 100 / DownloadSteps);
       if (s.DownloadStep >= DownloadSteps) {
         s.Downloading = false;
         HideUploadProgress();
         s.TimeoutTicks = ReplyTimeoutTicks;
+        hooks_->DownloadEnded(false);
       }
     }
     if (!s.Downloading) {

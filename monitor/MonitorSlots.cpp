@@ -4,12 +4,12 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "ui/DialogService.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
+#include "ui/DialogService.h"
 
 namespace vidava {
 
@@ -26,13 +26,14 @@ void TVQR2::ResetMonitor() {
                      &s.Broadcasting,    &s.Downloading,  &s.SaveRequested,    &s.OpenRequested,
                      &s.AwaitingReply,   &s.ChartShown,   &s.BufferValid,      &s.InRequestStep})
     *flag = false;
-  hooks_->EnableEditor(false);
+  hooks_->ResetEditor();
   for (int slot = 1; slot <= SlotCount; ++slot) {
     s.SlotActive[slot] = s.SlotConnected[slot] = false;
     s.WriteAllowed[slot] = s.HasDecimal[slot] = s.TrendWrapped[slot] = false;
     s.TrendIndex[slot] = s.ErrorCount[slot] = s.RequestCount[slot] = s.TimeoutRun[slot] = 0;
     ShowCounters(slot);
   }
+  PrepareChart();
   // With every count back at 0, an old failure's text would contradict the counters.
   ShowErrorMessage(" No Error", colors::Teal);
 }
@@ -108,11 +109,21 @@ void TVQR2::CancelSlot(int slot) {
   ClearSlot(slot);
   if (--s.ConnectedCount > 0) return;
   Timer1->stop();
-  if (s.ChartShown) {
-    s.ChartShown = false;
-    hooks_->HideChart();
-  }
+  AbandonTransfer();
+  if (s.ChartShown) HideChart();
   hooks_->HideEditor();
+}
+
+// With no controller left, a running upload or download must not carry on with the next one
+// connected (a download would write the rest of the buffer into it).
+void TVQR2::AbandonTransfer() {
+  TMonitorState& s = state_;
+  const bool downloading = s.Downloading;
+  s.Uploading = s.LoadRequested = s.Downloading = s.WritePending = s.UnlockPending = false;
+  s.TimeoutTicks = ReplyTimeoutTicks;
+  HideUploadProgress();
+  if (downloading) hooks_->DownloadEnded(s.Broadcasting);
+  s.Broadcasting = false;
 }
 
 }  // namespace vidava

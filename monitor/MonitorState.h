@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,8 @@ inline constexpr int FirstParameterPhase = 4;
 inline constexpr int FirstFactoryPhase = 12;
 inline constexpr int PhaseCount = 15;
 inline constexpr uint16_t ReplyTimeoutTicks = 18;
+// A download answers quickly or not at all (a broadcast never): its writes wait less.
+inline constexpr uint16_t DownloadTimeoutTicks = 5;
 inline constexpr int DownloadSteps = 22;
 inline constexpr int MaxReplyWords = 3;
 
@@ -72,6 +75,7 @@ struct TMonitorState {
   int DownloadStep = 0;
   bool SaveRequested = false;
   bool OpenRequested = false;
+  std::string ParamFileName;  // last file chosen in either dialog, without its folder
   bool BufferValid = false;
   bool EditorShown = false;
   bool TenthsEntry = false;
@@ -80,6 +84,8 @@ struct TMonitorState {
   bool CodeAccepted = false;
   std::array<uint8_t, 256> ParamBuffer{};
   int LayoutMarker = 0;
+  std::bitset<256> UploadSeen;  // memory indexes the running upload has received
+  int DownloadEchoes = 0;       // download writes the selected controller echoed
 
   // The trend chart.
   bool ChartShown = false;

@@ -9,14 +9,16 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "monitor/PanelImage.h"
+#include "monitor/Shape.h"
+#include "monitor/SlotFormat.h"
+#include "monitor/TrendChart.h"
+#include "monitor/WindowHooks.h"
+#include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
-#include "monitor/PanelImage.h"
-#include "monitor/Shape.h"
-#include "monitor/SlotFormat.h"
-#include "serial/ISerialLink.h"
 
 namespace vidava {
 
@@ -24,7 +26,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
     : QWidget(parent),
       settings_(settings),
       link_(std::move(link)),
-      hooks_(std::make_unique<MonitorEditorHooks>()) {
+      hooks_(std::make_unique<WindowHooks>(*this)) {
   Named(this, "TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -38,6 +40,7 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   ScaleFont();
   CreateControls();
   ConnectHandlers();
+  ConnectEditorHandlers();
   Layout();
   ResetMonitor();
 }
@@ -55,7 +58,7 @@ void TVQR2::ScaleFont() {
 }
 
 void TVQR2::SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks) {
-  hooks_ = hooks ? std::move(hooks) : std::make_unique<MonitorEditorHooks>();
+  hooks_ = hooks ? std::move(hooks) : std::make_unique<WindowHooks>(*this);
 }
 
 void TVQR2::ConnectHandlers() {
@@ -69,6 +72,9 @@ void TVQR2::ConnectHandlers() {
             [this, slot] { ErrClearBt1MouseDown(slot); });
   }
   connect(ExitBt2, &QPushButton::clicked, this, &TVQR2::ExitBt2Click);
+  connect(SaveBt, &QPushButton::clicked, this, &TVQR2::SaveBtClick);
+  connect(OpenBt, &QPushButton::clicked, this, &TVQR2::OpenBtClick);
+  connect(DrawBt, &QPushButton::clicked, this, &TVQR2::DrawBtClick);
   connect(Timer1, &QTimer::timeout, this, &TVQR2::Timer1Timer);
   link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
     SerialLink1Trigger(cp, msg, handle, data);
@@ -91,6 +97,7 @@ void TVQR2::FormShow() {
   hooks_->HideEditor();
   DebugMess->hide();
   ErrMess->hide();
+  HideChart();
   for (int slot = SlotCount; slot >= 1; --slot) ClearSlot(slot);
   OpenPort();
 }

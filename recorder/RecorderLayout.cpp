@@ -1,5 +1,5 @@
-// Building and placing the Recorder's controls. Everything is drawn for an 800-pixel screen and
-// scaled by ScreenWidth / 800.
+// Building and placing the Recorder's controls. Everything is drawn for an 800 x 600 screen and
+// scaled by ScaleWidth() / 800.
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
@@ -164,8 +164,8 @@ void TVQR3::Layout() {
   PPropotion->setGeometry(ScaledRect(PPropotionRect));
   PRate->setGeometry(ScaledRect(PRateRect));
 
-  // On a wide screen the width-based scale leaves less height than the chart's 450 design
-  // units: the chart then shrinks to the height there is, keeping its shape.
+  // A window shorter than the screen (a task bar, a title bar) leaves less height than the
+  // chart's 450 design units: the chart then shrinks to the height there is.
   QRect chart = ScaledRect(ResultTRect);
   const int labelRow = Scaled(LabelRowHeight);
   chart.setHeight(std::max(1, std::min(chart.height(), height() - chart.top() - labelRow)));

@@ -1,5 +1,8 @@
 #include "sim/Dispatch.h"
 
+#include <algorithm>
+#include <array>
+
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 
@@ -14,10 +17,36 @@ int Word(const Request& r, size_t at) {
   return r.body[at] << 8 | r.body[at + 1];
 }
 
+// The factory commands as controllers in the field also take them: a fixed text in place of
+// the function, register and data of a write to 4724 or 4725.
+struct FactoryText {
+  int function;
+  std::array<uint8_t, BodySize> body;
+  int reg;
+};
+constexpr std::array<FactoryText, 2> FactoryTexts{{
+    {0x73, {0x61, 0x42, 0x5D, 0x8E}, reg::LoadDefaults},
+    {0x15, {0x21, 0x69, 0x1A, 0x6A}, reg::ClearCalibration},
+}};
+
+const FactoryText* FindFactoryText(const Request& r) {
+  for (const FactoryText& f : FactoryTexts) {
+    if (r.function == f.function && r.body.size() == BodySize &&
+        std::equal(f.body.begin(), f.body.end(), r.body.begin()))
+      return &f;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string Answer(Station& station, const Request& request) {
   const int fn = request.function;
+  if (const FactoryText* factory = FindFactoryText(request)) {
+    // Echoed like a write; refused like one, so the program reports a refused write.
+    const int code = station.Write(factory->reg, ServiceWord());
+    return code != 0 ? ExceptionReply(request.address, FunctionWrite, code) : request.text;
+  }
   if (fn != FunctionRead && fn != FunctionWrite) {
     return ExceptionReply(request.address, fn, exception::IllegalFunction);
   }

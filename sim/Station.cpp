@@ -9,12 +9,12 @@
 
 namespace vidava::sim {
 
-namespace {
-
 uint16_t ServiceWord() {
   return static_cast<uint16_t>(HexPairValue(ServiceValue[0], ServiceValue[1]) << 8 |
                                HexPairValue(ServiceValue[2], ServiceValue[3]));
 }
+
+namespace {
 
 // Output type code of the analogue current output ("Current").
 constexpr int CurrentOutput = 2;

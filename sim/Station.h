@@ -26,6 +26,9 @@ struct ReadResult {
   std::vector<uint16_t> words;
 };
 
+// The service value as the word that unlocks and runs the factory commands.
+uint16_t ServiceWord();
+
 class Station {
  public:
   // The unlock lasts until a write to a register outside the unlocked group, or until this

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QComboBox>
+#include "ui/DropDown.h"
 
 namespace vidava {
 
 // The tester's drop-down list of READ and WRITE: nothing chosen at start, items drawn at a
 // fixed height that follows the screen width.
-class CommandBox : public QComboBox {
+class CommandBox : public DropDown {
  public:
   explicit CommandBox(QWidget* parent = nullptr);
-  void SetItemHeight(int height);
-  int ItemHeight() const { return itemHeight_; }
-
- private:
-  int itemHeight_ = 15;
 };
 
 }  // namespace vidava

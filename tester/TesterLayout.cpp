@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/Screen.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 
@@ -24,7 +24,7 @@ void Place(QWidget* widget, int x, int y, int w, int h) {
 // Fonts grow with the layout so that captions keep their room in the scaled boxes.
 QFont ScaledFont(const QFont& base, double points, bool bold) {
   QFont font = base;
-  font.setPointSizeF(points * ScreenWidth / MainDesignWidth);
+  font.setPointSizeF(points * ScaleWidth() / MainDesignWidth);
   font.setBold(bold);
   return font;
 }
@@ -55,7 +55,7 @@ void TesterPanel::Layout() {
     Paint(caption, label, QColor(0, 0, 255));
   Paint(SingleCmdLb, ScaledFont(font(), 10, true), QColor(0, 0, 128));
   SCmdBox->view()->setFont(plain);  // the pop-up list does not take the box's font
-  SCmdBox->SetItemHeight(ScreenWidth * 15 / 800);
+  SCmdBox->SetItemHeight(Scaled(15));
 
   Place(SingleCmdLb, 8, 8, 337, 20);
   Place(AddrSendLb, 12, 40, 82, 21);

@@ -2,8 +2,29 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace vidava {
+
+QString QtNameFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  if (parts.size() < 2) return filter;
+  static const QRegularExpression shown(R"(^(.*)\(([^()]*)\)\s*$)");
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    QStringList patterns;
+    const QRegularExpressionMatch match = shown.match(description);
+    if (match.hasMatch()) {
+      description = match.captured(1).trimmed();
+      patterns = match.captured(2).split(' ', Qt::SkipEmptyParts);
+    }
+    patterns += parts[i + 1].split(';', Qt::SkipEmptyParts);
+    patterns.removeDuplicates();
+    filters << description + " (" + patterns.join(' ') + ")";
+  }
+  return filters.join(";;");
+}
 
 namespace {
 
@@ -17,14 +38,14 @@ class QtDialogs : public DialogService {
            QMessageBox::Ok;
   }
   QString OpenFileName(QWidget* parent, const QString& filter, const QString& defaultExt) override {
-    QFileDialog dialog(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), QString(), QtNameFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultExt);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   }
   QString SaveFileName(QWidget* parent, const QString& filter, const QString& defaultExt) override {
-    QFileDialog dialog(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), QString(), QtNameFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExt);
     // Callers ask their own overwrite question.

@@ -24,6 +24,11 @@ class DialogService {
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
 };
 
+// A file dialog filter written as description|patterns pairs ("Text files (*.txt)|*.TXT") in
+// Qt's form, with the patterns that the description shows and those after the bar:
+// "Text files (*.txt *.TXT)".
+QString QtNameFilter(const QString& filter);
+
 // The program's service: real Qt dialogs unless a test installed its own.
 DialogService& Dialogs();
 // Installs a replacement (nullptr restores the Qt dialogs); the caller keeps ownership.

@@ -3,5 +3,6 @@
 namespace vidava {
 
 int ScreenWidth = 800;
+int ScreenHeight = 600;
 
 }  // namespace vidava

@@ -4,12 +4,12 @@
 #include <QProgressBar>
 #include <QSpinBox>
 
-#include "SimFixture.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"
+#include "tests/e2e/MonitorSimFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vidava::e2e {
@@ -18,49 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // Station 1 with newer firmware and one decimal, station 2 with older firmware.
-class MonitorOnSimulator : public SimFixture {
+class MonitorOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     sim::StationSetup newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
     sim::StationSetup older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
     return {newer, older};
   }
-
-  void SetUp() override {
-    SimFixture::SetUp();
-    auto link = std::make_unique<TSerialLink>();
-    link_ = link.get();
-    window_ = std::make_unique<TVQR2>(settings_, std::move(link));
-    window_->show();
-    ASSERT_TRUE(link_->Open()) << Device();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  void Connect(int slot, int address) {
-    window_->ComAddr[slot]->setValue(address);
-    window_->RunStopBtClick(slot);
-  }
-  uint16_t Peek(int address, int reg) {
-    return Bus().With(address, [reg](sim::Station& s) { return s.Peek(reg); });
-  }
-  // True once both slots show what their controllers hold.
-  bool Shows(int slot, int address, bool decimal) {
-    return window_->EditP[slot]->text().toStdString() ==
-               FormatSlotValue(Peek(address, reg::PV), decimal) &&
-           window_->EditS[slot]->text().toStdString() ==
-               FormatSlotValue(Peek(address, reg::SV), decimal) &&
-           window_->CDEG[slot]->BrushColor() ==
-               StatusLampColors(Peek(address, reg::StatusLamps))[4];
-  }
-
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  TSerialLink* link_ = nullptr;
-  std::unique_ptr<TVQR2> window_;
 };
 
 TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
@@ -85,6 +49,30 @@ TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
   SpinFor(300ms);
   EXPECT_GT(window_->State().RequestCount[1], before + 5);
   EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Lime);
+}
+
+// The adapter goes away while the Monitor polls: the slot is dropped after its time-outs, the
+// program stays idle, and once the bus is back, closing and reopening the Monitor polls again.
+TEST_F(MonitorOnSimulator, HangUpDropsTheSlotAndReopeningPollsAgain) {
+  Connect(1, 1);
+  ASSERT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
+
+  StopSimulator();
+  // Still polling into the dead line, one time-out after the other.
+  EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
+  EXPECT_TRUE(window_->State().SlotConnected[1]);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().SlotConnected[1]; }, 8000ms));
+  EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Grey);
+  EXPECT_TRUE(window_->EditP[1]->text().isEmpty());
+  EXPECT_EQ(window_->ErrMess->text(), "Time out error");
+  EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
+
+  RestartSimulator();
+  window_->close();
+  window_->show();
+  ASSERT_TRUE(link_->Open());
+  Connect(1, 1);
+  EXPECT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
 }
 
 }  // namespace

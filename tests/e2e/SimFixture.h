@@ -35,14 +35,28 @@ class SimFixture : public ::testing::Test {
   // Runs the Qt event loop for a while, for things that must not happen.
   static void SpinFor(std::chrono::milliseconds time);
 
+  // The simulator goes away as an unplugged adapter does: its pseudo-terminal hangs up under
+  // the program.
+  void StopSimulator();
+  // The simulator is back under the same device name: COMn names a fixed link that now leads
+  // to the new pseudo-terminal.
+  void RestartSimulator();
+
+  // Processor time this process used while the event loop ran for the given wall time, as a
+  // share of one core.
+  static double CpuShareWhileIdle(std::chrono::milliseconds time);
+
   sim::Bus& Bus() { return bus_; }
   std::string Device() const { return server_ ? server_->DevicePath() : std::string(); }
 
  private:
   std::string EnvName() const;
+  void StartSimulator();
 
   sim::Bus bus_;
+  std::string linkDir_;
   std::unique_ptr<sim::LineServer> server_;
+  std::unique_ptr<sim::DeviceLink> link_;
 };
 
 }  // namespace vidava::e2e

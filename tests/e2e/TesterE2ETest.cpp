@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "SimFixture.h"
-#include "ui/LineSettings.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/TSerialLink.h"
@@ -12,6 +11,7 @@
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/LineSettings.h"
 
 namespace vidava::e2e {
 namespace {
@@ -98,6 +98,38 @@ TEST_F(TesterOnSimulator, SilentStationShowsTheTimeOut) {
   panel_.SendBtClick();
   ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
   EXPECT_EQ(Shown(), "Received Data Time Out");
+}
+
+// The adapter goes away while the tester waits for a reply: the wait ends in the time-out, the
+// program stays idle, and once the bus is back, closing and reopening the tester works again.
+TEST_F(TesterOnSimulator, HangUpWhileWaitingEndsInTheTimeOutAndReopeningWorks) {
+  Bus().SetFault(1, sim::Fault::Silent);
+  Send("1", 0, "4700", "2");
+  ASSERT_TRUE(Waiting());
+
+  StopSimulator();
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown(), "Received Data Time Out");
+  EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
+  panel_.SendBtClick();  // into the hung-up line: the same time-out, no error box
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); }));
+  EXPECT_EQ(Shown(), "Received Data Time Out");
+  EXPECT_TRUE(dialogs_.shown.empty());
+
+  // Reopened before the bus is back: the device is missing.
+  panel_.SExitBtClick();
+  panel_.OpenTester(LineChoice{});
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "COM port did not exist");
+
+  Bus().ClearFaults(1);
+  RestartSimulator();
+  panel_.SExitBtClick();
+  panel_.OpenTester(LineChoice{});
+  ASSERT_TRUE(link_.Open());
+  Send("1", 0, "4700", "2");
+  ASSERT_TRUE(SpinUntil([&] { return !Waiting(); })) << Device();
+  EXPECT_TRUE(ParseReply(Shown() + "\r\n").valid) << Shown();
 }
 
 }  // namespace

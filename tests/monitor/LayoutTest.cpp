@@ -1,25 +1,39 @@
-// The window at the screen widths it is used on: digits and messages that fit their boxes, controls
-// that stay on a 16:9 screen, the Tab order.
+// The window at the screen sizes it is used on: digits, messages and captions that fit their boxes,
+// controls that stay on the screen, the Tab order.
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QPushButton>
 
-#include "ui/Screen.h"
+#include "monitor/ClickPanel.h"
 #include "monitor/ResultText.h"
 #include "tests/monitor/MonitorFixture.h"
+#include "ui/Screen.h"
 
 namespace vidava::testing {
 namespace {
 
-class LayoutTest : public ::testing::TestWithParam<int> {
- protected:
-  LayoutTest() : saved_(ScreenWidth) { ScreenWidth = GetParam(); }
-  ~LayoutTest() override { ScreenWidth = saved_; }
+// The screen the window is created for, set before the window exists and restored after.
+class ScreenSize {
+ public:
+  explicit ScreenSize(const QSize& size) : saved_(ScreenWidth, ScreenHeight) {
+    ScreenWidth = size.width();
+    ScreenHeight = size.height();
+  }
+  ~ScreenSize() {
+    ScreenWidth = saved_.width();
+    ScreenHeight = saved_.height();
+  }
 
+ private:
+  QSize saved_;
+};
+
+class LayoutTest : public ::testing::TestWithParam<QSize> {
+ protected:
+  ScreenSize screen{GetParam()};
   ScriptedDialogs dialogs;
   FixedLineSettings settings;
   TVQR2 window{settings, std::make_unique<ScriptedLink>()};
-
- private:
-  int saved_;
 };
 
 TEST_P(LayoutTest, WidestValuesFitTheirDigitBoxes) {
@@ -39,14 +53,33 @@ TEST_P(LayoutTest, EveryResultTextFitsTheMessageLabel) {
         << code;
 }
 
-TEST_P(LayoutTest, EveryControlStaysOnA16By9Screen) {
-  const int height = ScreenWidth * 9 / 16;
+// On a screen wider than 4:3 the height limits the scale, so the editor below the slots stays
+// on the screen.
+TEST_P(LayoutTest, EveryControlStaysOnTheScreen) {
+  const QRect screen(QPoint(0, 0), GetParam());
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    EXPECT_LE(child->geometry().bottom(), height) << child->objectName().toStdString();
+    EXPECT_TRUE(screen.contains(child->geometry())) << child->objectName().toStdString();
+  for (QWidget* box : window.findChildren<QGroupBox*>())
+    for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(box->rect().contains(child->geometry())) << child->objectName().toStdString();
 }
 
-// Tab walks the slots left to right and ends on Exit, so a stray Enter at opening cannot close
-// the window.
+TEST_P(LayoutTest, EditorCaptionsFitTheirControls) {
+  for (auto* label : window.findChildren<QLabel*>()) {
+    if (!label->parentWidget()->inherits("QGroupBox") && label != window.FWVersion) continue;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+        << label->objectName().toStdString();
+  }
+  window.FWVersion->setText(window.FWCaption + " 1.20");
+  EXPECT_LE(window.FWVersion->fontMetrics().horizontalAdvance(window.FWVersion->text()),
+            window.FWVersion->contentsRect().width());
+  for (auto* button : window.findChildren<QPushButton*>())
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+        << button->objectName().toStdString();
+}
+
+// Tab walks the slots left to right, then the editor's groups, and ends on Exit, so a stray
+// Enter at opening cannot close the window.
 TEST(MonitorTabOrderTest, WalksTheSlotsThenExit) {
   ScriptedDialogs dialogs;
   FixedLineSettings settings;
@@ -55,7 +88,13 @@ TEST(MonitorTabOrderTest, WalksTheSlotsThenExit) {
   for (int slot = 1; slot <= SlotCount; ++slot)
     for (const char* name : {"ComAddr", "RunBt", "StopBt"})
       expected << name + QString::number(slot);
-  expected << "ExitBt2";
+  expected << QString(
+                  "CtrlSet RunStop HeatCool ComWrite AT OutputType InputType DegUnit SetV "
+                  "UpLimit DnLimit KP KI KD HCPeriodPID PDOffs SumOffs Hyst OUTQ HCPeriod "
+                  "CurrHi CurrLo ALM1Mode UpLimit1 DnLimit1 ALM2Mode UpLimit2 DnLimit2 TPOffs "
+                  "RTDGain RTDOfs ColdOfs TCOfs TCGain ClearBt1 ClearBt2 PassEdit LoadBt "
+                  "OpenBt SaveBt WriteBt WrAllBt DrawBt ExitBt2")
+                  .split(' ');
   QStringList chain;
   for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
     if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith("qt_"))
@@ -63,8 +102,13 @@ TEST(MonitorTabOrderTest, WalksTheSlotsThenExit) {
   EXPECT_EQ(chain.join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenWidths, LayoutTest, ::testing::Values(800, 1024, 1280, 1920),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
+                         ::testing::Values(QSize(800, 600), QSize(1024, 768), QSize(1280, 1024),
+                                           QSize(1366, 768), QSize(1920, 1080)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width()) + "x" +
+                                  std::to_string(info.param.height());
+                         });
 
 }  // namespace
 }  // namespace vidava::testing

@@ -142,31 +142,17 @@ TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
   EXPECT_TRUE(link->written.empty());
 }
 
-// A save whose dialog stays open while Timer1 ticks.
-class TickingSave : public MonitorEditorHooks {
- public:
-  TickingSave(TVQR2& window, int& saves) : window_(window), saves_(saves) {}
-  void SaveToFile() override {
-    ++saves_;
-    window_.Timer1Timer();
-    window_.State().SaveRequested = false;
-  }
-
- private:
-  TVQR2& window_;
-  int& saves_;
-};
-
 TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
-  int saves = 0;
-  window->SetEditorHooks(std::make_unique<TickingSave>(*window, saves));
   bus->AddStation(1, 0x120);
   Connect(1, 1);
   const std::string frame = bus->TakeRequest();
   link->Deliver("garbage\r\n");  // stalls the chain
-  window->State().SaveRequested = true;
+  dialogs.whileFileDialogOpen = [this] { window->Timer1Timer(); };
+  window->SaveBtClick();
   window->Timer1Timer();
-  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                          [](const auto& box) { return box.kind == "Save"; }),
+            1);
   EXPECT_EQ(bus->TakeRequest(), frame);
 }
 

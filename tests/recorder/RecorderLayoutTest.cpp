@@ -11,28 +11,32 @@ namespace {
 
 class RecorderLayoutTest : public ::testing::TestWithParam<QSize> {
  protected:
-  RecorderLayoutTest() : saved_(ScreenWidth) {
+  RecorderLayoutTest() : saved_(ScreenWidth, ScreenHeight) {
     ScreenWidth = GetParam().width();
+    ScreenHeight = GetParam().height();
     window = std::make_unique<TVQR3>(settings, std::make_unique<ScriptedLink>());
     window->show();
     window->setWindowState(Qt::WindowNoState);
     window->resize(GetParam());
   }
-  ~RecorderLayoutTest() override { ScreenWidth = saved_; }
+  ~RecorderLayoutTest() override {
+    ScreenWidth = saved_.width();
+    ScreenHeight = saved_.height();
+  }
 
   ScriptedDialogs dialogs;
   FixedLineSettings settings;
   std::unique_ptr<TVQR3> window;
 
  private:
-  int saved_;
+  QSize saved_;
 };
 
 TEST_P(RecorderLayoutTest, EveryControlAndTheLabelsUnderTheChartStayOnScreen) {
   const QRect screen(QPoint(0, 0), GetParam());
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(screen.contains(child->geometry())) << child->objectName().toStdString();
-  EXPECT_GT(window->ResultT->height(), GetParam().width() * 300 / 800);
+  EXPECT_GT(window->ResultT->height(), ScaleWidth() * 300 / 800);
 }
 
 TEST_P(RecorderLayoutTest, CaptionsFitTheirPanels) {

@@ -120,7 +120,6 @@ TEST_F(SamplingTest, DroppingAMiddleSlotGoesOnWithTheNext) {
 struct Garbage {
   const char* name;
   std::string reply;  // station 1's answer
-  const char* asked;  // what one tick then asks
 };
 
 class GarbageReplyTest : public RecorderFixture, public ::testing::WithParamInterface<Garbage> {};

@@ -38,27 +38,56 @@ TEST_F(SimLine, UnlockLapsesAfterAQuietSpellOnTheModelClock) {
   EXPECT_EQ(ExceptionCode(Read(NewStation, reg::OutputType)), exception::IllegalCommand);
 }
 
-TEST_F(SimLine, LoadDefaultsRestoresSettingsButKeepsCalibration) {
+// The factory commands come in two forms: writes of the service value to 4724/4725, and the
+// fixed texts that controllers in the field answer.
+std::string FieldForm(int address, int reg) {
+  std::string text =
+      ":" + HexByte(address) + (reg == reg::LoadDefaults ? "7361425D8E" : "1521691A6A");
+  return text + FrameLRC(text) + std::string(CRLF);
+}
+
+struct FactoryForm {
+  const char* name;
+  std::string (*frame)(int address, int reg);
+};
+
+class FactoryCommand : public SimLine, public ::testing::WithParamInterface<FactoryForm> {
+ protected:
+  std::string Command(int reg) { return GetParam().frame(NewStation, reg); }
+};
+
+TEST_P(FactoryCommand, LoadDefaultsRestoresSettingsButKeepsCalibration) {
   Write(NewStation, reg::SV, 0x333);
   Write(NewStation, reg::InputType, 7);
   Unlock(NewStation);
   Write(NewStation, reg::TCGain, 99);
-  const std::string command = ServiceRequest(NewStation, reg::LoadDefaults);
-  ASSERT_EQ(client_->Exchange(command), command);
+  ASSERT_EQ(client_->Exchange(Command(reg::LoadDefaults)), Command(reg::LoadDefaults));
   EXPECT_EQ(Word(NewStation, reg::SV), 1000);
   EXPECT_EQ(Word(NewStation, reg::InputType), 0);
   EXPECT_EQ(Word(NewStation, reg::TCGain), 99);
 }
 
-TEST_F(SimLine, ClearCalibrationZeroesTheCalibration) {
+TEST_P(FactoryCommand, ClearCalibrationZeroesTheCalibration) {
   Unlock(NewStation);
-  const std::string command = ServiceRequest(NewStation, reg::ClearCalibration);
-  ASSERT_EQ(client_->Exchange(command), command);
+  ASSERT_EQ(client_->Exchange(Command(reg::ClearCalibration)), Command(reg::ClearCalibration));
   for (int r : {reg::RTDOffset, reg::RTDGain, reg::ColdJunction, reg::TCGain, reg::TCOffset}) {
     EXPECT_EQ(Word(NewStation, r), 0) << std::hex << r;
   }
   EXPECT_EQ(ExceptionCode(Write(NewStation, reg::ClearCalibration, 1)), exception::IllegalData);
 }
+
+TEST_P(FactoryCommand, IsRefusedAsAWriteWithoutTheUnlock) {
+  Write(NewStation, reg::SV, 0x333);
+  const Reply reply = ParseReply(client_->Exchange(Command(reg::LoadDefaults)));
+  EXPECT_EQ(reply.function, FunctionWriteRefused);
+  EXPECT_EQ(reply.exceptionCode, exception::IllegalCommand);
+  EXPECT_EQ(Word(NewStation, reg::SV), 0x333);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FactoryCommand,
+                         ::testing::Values(FactoryForm{"RegisterWrite", ServiceRequest},
+                                           FactoryForm{"FieldText", FieldForm}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimLine, BroadcastIsAppliedByEveryStationAndNotAnswered) {
   EXPECT_EQ(client_->Exchange(WriteRequest(Bus::Broadcast, reg::SV, 0x222), NoReplyWait), "");

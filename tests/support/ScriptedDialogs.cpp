@@ -23,6 +23,7 @@ bool ScriptedDialogs::Confirm(QWidget*, const QString& text, const QString& capt
 }
 
 QString ScriptedDialogs::NextFile() {
+  if (whileFileDialogOpen) whileFileDialogOpen();
   if (fileAnswers.empty()) return {};
   QString answer = fileAnswers.front();
   fileAnswers.pop_front();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/DialogService.h"
@@ -25,6 +26,8 @@ class ScriptedDialogs : public DialogService {
   std::vector<Shown> shown;
   std::deque<bool> confirmAnswers;  // empty: Confirm answers true
   std::deque<QString> fileAnswers;  // empty: file dialogs answer "" (cancelled)
+  // Runs while a file dialog is open, as the user's other events would.
+  std::function<void()> whileFileDialogOpen;
 
   void Message(QWidget* parent, const QString& text, const QString& caption) override;
   bool Confirm(QWidget* parent, const QString& text, const QString& caption) override;

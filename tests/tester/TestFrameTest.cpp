@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"EmptyData", "01", 0, "4700", "", nullptr},
                       FrameCase{"AddressNotHex", "G1", 0, "4700", "0002", nullptr},
                       FrameCase{"LowerCaseIsNotHex", "0a", 0, "4700", "0002", nullptr},
-                      FrameCase{"DataTooLong", "01", 0, "4700", "00002", nullptr}),
+                      FrameCase{"DataTooLong", "01", 0, "4700", "00002", nullptr},
+                      // A long field must not make up for one that is not hex.
+                      FrameCase{"LongRegisterHidesBadAddress", "G", 0, "123456", "1", nullptr},
+                      FrameCase{"LongDataHidesBadRegister", "01", 0, "47G0", "00000002", nullptr},
+                      FrameCase{"NotACommand", "01", 2, "4700", "0002", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/Screen.h"
 #include "tests/tester/TesterFixture.h"
+#include "ui/Screen.h"
 
 namespace vidava::testing {
 namespace {
@@ -14,16 +14,22 @@ class TesterLayoutTest : public TesterFixture, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     savedWidth_ = ScreenWidth;
+    savedHeight_ = ScreenHeight;
     ScreenWidth = GetParam();
+    ScreenHeight = GetParam() * 3 / 4;
     panel.setGeometry(0, 0, Scaled(353, 780), Scaled(230, 780));
     panel.show();
   }
-  void TearDown() override { ScreenWidth = savedWidth_; }
+  void TearDown() override {
+    ScreenWidth = savedWidth_;
+    ScreenHeight = savedHeight_;
+  }
 
   QList<QWidget*> Controls() { return panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly); }
 
  private:
   int savedWidth_ = 0;
+  int savedHeight_ = 0;
 };
 
 TEST_P(TesterLayoutTest, ControlsFitWithoutOverlap) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace vidava {
+
+// Shows the trend chart's picture, pixel for pixel.
+class ChartView : public QWidget {
+  Q_OBJECT
+ public:
+  ChartView(const QImage& picture, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage& picture_;
+};
+
+}  // namespace vidava

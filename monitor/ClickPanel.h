@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vidava {
+
+// A caption panel that answers clicks and double-clicks (the firmware caption, the password
+// label).
+class ClickPanel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ClickPanel(const QString& caption, QWidget* parent = nullptr);
+
+ signals:
+  void clicked();
+  void doubleClicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+}  // namespace vidava

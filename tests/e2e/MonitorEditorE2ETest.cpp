@@ -1,0 +1,153 @@
+// The Monitor's parameter editor on the real serial link against simulated controllers: the
+// buffer copied from one controller to others, the factory fields, a refused write.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "protocol/Frame.h"
+#include "tests/e2e/MonitorSimFixture.h"
+
+namespace vidava::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int NewSource = 1, OldSource = 2, NewTarget = 3, OldTarget = 4, Protected = 5;
+
+// The settings a download must carry over, a negative PV offset among them.
+constexpr int Carried[] = {reg::SV,       reg::AL1H,      reg::KP,         reg::KI,
+                           reg::PVOffset, reg::InputType, reg::Alarm1Mode, reg::ControlMethod};
+
+class EditorOnSimulator : public MonitorOnSimFixture {
+ protected:
+  std::vector<sim::StationSetup> Stations() const override {
+    const auto station = [](int address, int fw, std::vector<std::pair<int, int>> settings) {
+      return sim::StationSetup{{address, fw, 250, std::move(settings)}, {}};
+    };
+    return {station(NewSource, 0x120,
+                    {{reg::SV, 456},
+                     {reg::AL1H, 300},
+                     {reg::KP, 123},
+                     {reg::KI, 99},
+                     {reg::PVOffset, -15},
+                     {reg::InputType, 1},
+                     {reg::Alarm1Mode, 3}}),
+            station(OldSource, 0x119,
+                    {{reg::SV, 789},
+                     {reg::AL1H, 250},
+                     {reg::KP, 222},
+                     {reg::KI, 77},
+                     {reg::PVOffset, -20},
+                     {reg::InputType, 2},
+                     {reg::ControlMethod, 1}}),
+            station(NewTarget, 0x120, {}), station(OldTarget, 0x119, {}),
+            station(Protected, 0x120, {{reg::ComWrite, 0}})};
+  }
+
+  TMonitorState& state() { return window_->State(); }
+  // The editor shows the selected slot's station after a parameter pass.
+  bool EditorShowsSV(int address) {
+    const int slot = state().SelectedSlot;
+    return state().EditorShown && state().SlotAddress[slot] == address &&
+           window_->SetV->text().toStdString() ==
+               FormatTenths(Peek(address, reg::SV), state().HasDecimal[slot]);
+  }
+  void ConnectAndWaitForEditor(int slot, int address) {
+    Connect(slot, address);
+    ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(address); }, 5000ms)) << address;
+  }
+  // Connects a further slot and selects it once it takes part in the cycle.
+  void ConnectAndSelect(int slot, int address) {
+    Connect(slot, address);
+    ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[slot]; }, 5000ms));
+    window_->Image1Click(slot);
+    ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(address); }, 5000ms)) << address;
+  }
+  void LoadToBuffer() {
+    window_->LoadBt->click();
+    ASSERT_TRUE(SpinUntil([&] { return state().BufferValid; }, 10000ms));
+  }
+  void ExpectCarried(int from, int to) {
+    for (int r : Carried) EXPECT_EQ(Peek(to, r), Peek(from, r)) << std::hex << r << " " << to;
+  }
+};
+
+struct CopyCase {
+  const char* name;
+  int source;
+  int target;
+  int marker;
+};
+
+class CopyBuffer : public EditorOnSimulator, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyBuffer, LoadFromOneStationWriteToAnotherAndReadBack) {
+  ConnectAndWaitForEditor(1, GetParam().source);
+  LoadToBuffer();
+  EXPECT_EQ(state().LayoutMarker, GetParam().marker);
+  ConnectAndSelect(2, GetParam().target);
+  ASSERT_TRUE(window_->WriteBt->isEnabled());
+  window_->WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ExpectCarried(GetParam().source, GetParam().target);
+  EXPECT_EQ(Peek(GetParam().target, reg::PVOffset), Peek(GetParam().source, reg::PVOffset));
+  ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(GetParam().target); }, 5000ms));
+  EXPECT_EQ(window_->TPOffs->text().toStdString(),
+            FormatTenths(Peek(GetParam().source, reg::PVOffset), true));
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, CopyBuffer,
+                         ::testing::Values(CopyCase{"NewFirmware", NewSource, NewTarget, 0},
+                                           CopyCase{"OldFirmware", OldSource, OldTarget, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  window_->WrAllBt->click();
+  EXPECT_FALSE(window_->OpPanel->isEnabled());
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 15000ms));
+  EXPECT_TRUE(window_->OpPanel->isEnabled());
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  for (int station : {OldSource, NewTarget, OldTarget}) ExpectCarried(NewSource, station);
+  ConnectAndSelect(2, NewTarget);
+  EXPECT_EQ(window_->KP->text().toStdString(), FormatTenths(Peek(NewSource, reg::KP), true));
+}
+
+TEST_F(EditorOnSimulator, AccessCodeShowsTheFactoryFieldsAndLoadDefaultResetsTheStation) {
+  ConnectAndWaitForEditor(1, NewSource);
+  window_->FWVersionDblClick();
+  for (const char* typed : {"Q", "QZ", "QZW"}) window_->PassEdit->setText(typed);
+  ASSERT_TRUE(SpinUntil([&] { return state().FactoryShown; }, 5000ms));
+  EXPECT_TRUE(window_->RTDGain->isVisible());
+  EXPECT_EQ(window_->RTDGain->text().toStdString(), FormatSigned(Peek(NewSource, reg::RTDGain)));
+  EXPECT_EQ(window_->ColdOfs->text().toStdString(),
+            FormatTenths(Peek(NewSource, reg::ColdJunction), true));
+  EXPECT_EQ(window_->OutputType->currentIndex(), Peek(NewSource, reg::OutputType));
+
+  dialogs_.confirmAnswers = {true};
+  window_->ClearBt1->click();
+  ASSERT_TRUE(SpinUntil([&] { return Peek(NewSource, reg::SV) == 1000; }, 5000ms));
+  EXPECT_EQ(Peek(NewSource, reg::PVOffset), 0);
+  EXPECT_TRUE(SpinUntil([&] { return EditorShowsSV(NewSource); }, 5000ms))
+      << window_->SetV->text().toStdString();
+}
+
+TEST_F(EditorOnSimulator, RefusedWriteIsReportedInDebugModeAndTheEditorReReads) {
+  ConnectAndWaitForEditor(1, Protected);
+  EXPECT_FALSE(window_->TempBox->isEnabled());
+  window_->PassEdit->setText("probe up");
+  EXPECT_TRUE(window_->ErrMess->isVisible());
+  const QString shown = window_->SetV->text();
+  window_->SetV->setText("12");
+  window_->OnKeyPress(window_->SetV, 13);
+  ASSERT_TRUE(SpinUntil([&] { return window_->ErrMess->text() == "Write data not successed"; }));
+  EXPECT_TRUE(SpinUntil([&] { return window_->SetV->text() == shown; }, 5000ms));
+  EXPECT_TRUE(EditorShowsSV(Protected));
+}
+
+}  // namespace
+}  // namespace vidava::e2e

@@ -1,0 +1,232 @@
+// Writing from the editor: entries, selections, unlock-first writes, the factory commands and
+// the download to the selected slot or to every station.
+#include <QKeyEvent>
+
+#include "monitor/EditorFrames.h"
+#include "tests/monitor/EditorFixture.h"
+
+namespace vidava::testing {
+namespace {
+
+class EditorWrite : public EditorFixture {
+ protected:
+  void SetUp() override { Start(); }
+  // Types text into a field and presses Enter, as the key handler sees it.
+  void Enter(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    window->OnKeyPress(field, 13);
+  }
+  // The frames the engine sends next, answered by the station.
+  std::vector<std::string> Next(int n) {
+    bus->AnswerNext();  // the poll already on the line
+    return bus->Run(n);
+  }
+};
+
+struct EntryCase {
+  const char* name;
+  const char* field;
+  const char* text;
+  const char* data;  // "" when nothing may be sent
+};
+
+class Entries : public EditorWrite, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(Entries, ConvertsTheTextIntoTheWrite) {
+  auto* field = window->findChild<QLineEdit*>(GetParam().field);
+  Enter(field, GetParam().text);
+  const std::string data = GetParam().data;
+  EXPECT_EQ(state().WritePending, !data.empty());
+  if (data.empty()) return;
+  const int r = field == window->SetV ? reg::SV : reg::KI;
+  EXPECT_EQ(state().PendingWrite, WriteRequest(1, r, data));
+  EXPECT_EQ(Next(1)[0], field == window->SetV ? "01:W4701" : "01:W4709");
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_TRUE(state().ReloadRequested);  // the echo asks for the parameters again
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseEntry, Entries,
+                         ::testing::Values(EntryCase{"SetV25", "SetV", "25", "00FA"},
+                                           EntryCase{"SetV2_5", "SetV", "2.5", "0019"},
+                                           EntryCase{"SetVMinus1", "SetV", "-1", "FFF6"},
+                                           EntryCase{"SetV2_55", "SetV", "2.55", "0019"},
+                                           EntryCase{"SetV2Dot", "SetV", "2.", ""},
+                                           EntryCase{"SetV2a", "SetV", "2a", ""},
+                                           EntryCase{"SetVEmpty", "SetV", "", ""},
+                                           EntryCase{"KI7_9", "KI", "7.9", "0007"},
+                                           EntryCase{"KI12", "KI", "12", "000C"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWrite, EnterInAFieldGoesThroughTheKeyHandlerAndTypingStopsAtFiveCharacters) {
+  window->SetV->clear();
+  window->SetV->setFocus();
+  for (QChar c : QString("123456")) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(window->SetV, &key);
+  }
+  EXPECT_EQ(window->SetV->text(), "12345");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QCoreApplication::sendEvent(window->SetV, &enter);
+  EXPECT_EQ(state().PendingWrite, WriteRequest(1, reg::SV, ParseEntry("12345", true)));
+}
+
+struct ComboCase {
+  const char* name;
+  const char* combo;
+  int index;
+  const char* frameBody;  // register and data of the write
+};
+
+class Selections : public EditorWrite, public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(Selections, BuildTheRegisterAndIndex) {
+  auto* list = window->findChild<QComboBox*>(GetParam().combo);
+  list->setCurrentIndex(GetParam().index);
+  window->CtrlSetSelect(list);
+  EXPECT_TRUE(state().WritePending);
+  EXPECT_EQ(state().PendingWrite.substr(7, 6), GetParam().frameBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combos, Selections,
+                         ::testing::Values(ComboCase{"InputTypeTXK", "InputType", 18, "100012"},
+                                           ComboCase{"CtrlSetManual", "CtrlSet", 2, "110002"},
+                                           ComboCase{"RunStopRun", "RunStop", 1, "190001"},
+                                           ComboCase{"Alarm2Mode10", "ALM2Mode", 10, "16000A"},
+                                           ComboCase{"AutoTuningOn", "AT", 1, "290001"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWrite, ChoosingAnInputTypeSetsTheDecimalAtOnce) {
+  window->InputType->setCurrentIndex(1);  // K-Type2
+  window->CtrlSetSelect(window->InputType);
+  EXPECT_TRUE(state().HasDecimal[1]);
+}
+
+TEST_F(EditorWrite, UnlockFirstWritesGoOutAsTwoExchanges) {
+  Enter(window->RTDGain, "15");
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:W4722"}));
+  window->OutputType->setCurrentIndex(2);
+  window->CtrlSetSelect(window->OutputType);
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:W4720"}));
+}
+
+TEST_F(EditorWrite, AKeyPressClearsAPendingUnlock) {
+  window->LoadBtClick();
+  ASSERT_TRUE(state().UnlockPending);
+  window->OnKeyPress(window->SetV, '1');
+  EXPECT_FALSE(state().UnlockPending);
+  window->OnKeyPress(window->TCOfs, '1');  // an unlock-first field asks for it again
+  EXPECT_TRUE(state().UnlockPending);
+  EXPECT_FALSE(state().TenthsEntry);
+}
+
+TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
+  dialogs.confirmAnswers = {false};
+  window->ClearBt1Click(window->ClearBt2);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_FALSE(state().UnlockPending);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Will clear setting, Process anyway ?");
+
+  window->ClearBt1Click(window->ClearBt2);
+  bus->AnswerNext();
+  EXPECT_EQ(bus->TakeRequest(), UnlockRequest(1));
+  link->Deliver(UnlockRequest(1));
+  const std::string clear = ":011521691A6A";
+  const std::string frame = bus->TakeRequest();
+  EXPECT_EQ(frame, clear + FrameLRC(clear) + "\r\n");
+  // Its echo carries the command's own function code and still ends the write.
+  link->Deliver(frame);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
+}
+
+TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
+  Upload([](int k) { return k; });
+  window->WriteBtClick(window->WriteBt);
+  EXPECT_EQ(window->UpLoadLabel->text(), " Write to Select");
+  EXPECT_EQ(state().TimeoutTicks, 5);
+  bus->AnswerNext();
+  std::vector<std::string> frames;
+  for (int step = 0; step < 22; ++step) {
+    frames.push_back(bus->TakeRequest());
+    if (step < 21) {
+      EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+    }
+    link->Deliver(frames.back());
+  }
+  for (int step = 0; step < 22; ++step)
+    EXPECT_EQ(frames[step], DownloadFrame(state().ParamBuffer, 0, step, 1)) << step;
+  Settle();
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(bus->Run(4).back(), "01:4702/3");  // a new cycle reads the parameters back
+}
+
+// A refused write and an unanswered last write must not end looking like success.
+TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
+  Upload([](int k) { return k; });
+  window->WriteBtClick(window->WriteBt);
+  bus->AnswerNext();
+  const std::string refused = ":018604";
+  for (int step = 0; step < 22; ++step) {
+    const std::string frame = bus->TakeRequest();
+    if (step == 21)
+      link->FireActiveTimer();
+    else if (step == 5)
+      link->Deliver(refused + FrameLRC(refused) + "\r\n");  // locked: code 4
+    else
+      link->Deliver(frame);
+  }
+  Settle();
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_FALSE(window->UpLoadBar->isVisible());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 2 of 22 registers not written");
+  EXPECT_EQ(dialogs.shown[0].caption, "Message");
+}
+
+// Nothing of the buffer may go to the next controller connected.
+TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) {
+  Upload([](int k) { return k; });
+  window->WriteBtClick(window->WriteBt);
+  bus->AnswerNext();
+  bus->silent.insert(1);
+  EXPECT_EQ(bus->Run(5), (std::vector<std::string>{"01:W470F", "01:W4710", "01:W4711"}));
+  Settle();
+  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not written");
+  bus->silent.clear();
+  Connect(1, 1);
+  EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"01:471A/2", "01:4710/1", "01:4700/2"}));
+}
+
+TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
+  Upload([](int k) { return k; });
+  window->WriteBtClick(window->WrAllBt);
+  EXPECT_FALSE(window->OpPanel->isEnabled());
+  EXPECT_EQ(window->UpLoadLabel->text(), " Broadcast");
+  bus->AnswerNext();
+  for (int step = 0; step < 22; ++step) {
+    EXPECT_EQ(bus->TakeRequest(), DownloadFrame(state().ParamBuffer, 0, step, 0)) << step;
+    EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+    link->FireActiveTimer();
+  }
+  Settle();
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(state().Broadcasting);
+  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_TRUE(window->OpPanel->isEnabled());
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
+}
+
+}  // namespace
+}  // namespace vidava::testing
