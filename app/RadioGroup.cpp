@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "ui/Naming.h"
-#include "app/SettingsCode.h"
+#include "ui/SettingsCode.h"
 
 namespace vidava {
 

@@ -1,29 +1,32 @@
 #include "app/VQRSET.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/RadioGroup.h"
+#include "serial/PortMap.h"
 #include "ui/ErrorBox.h"
 #include "ui/Naming.h"
-#include "app/RadioGroup.h"
-#include "app/SettingsFile.h"
-#include "serial/PortMap.h"
+#include "ui/SettingsFile.h"
 
 namespace vidava {
 
 namespace {
 
-// "COM2: /dev/ttyUSB1", with the reason when the port cannot be used.
-QString PortToolTip(int comNumber) {
-  const ComPortInfo info = DescribeComPort(comNumber);
+// "COM2: /dev/ttyUSB1", with the reason when the port cannot be used and, one a line, the
+// adapter's names under /dev/serial/by-id that tell two adapters apart.
+QString PortToolTip(int comNumber, const ComPortInfo& info) {
   QString tip = QString("COM%1: %2")
                     .arg(comNumber)
                     .arg(QString::fromStdString(info.device.empty() ? info.problem : info.device));
   if (!info.device.empty() && !info.problem.empty())
     tip += " (" + QString::fromStdString(info.problem) + ")";
+  for (const std::string& name : info.byIdNames) tip += "\n" + QString::fromStdString(name);
   return tip;
 }
 
@@ -37,6 +40,7 @@ TVQR1::TVQR1(QWidget* parent)
   CreateControls();
   ArrangeControls();
   connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
+  for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->installEventFilter(this);
 }
 
 void TVQR1::CreateControls() {
@@ -106,9 +110,22 @@ void TVQR1::FormShow() {
 }
 
 // The device behind each COMn changes as adapters come and go, so it is looked up anew each
-// time the dialog opens.
+// time the dialog opens; only whether it exists, since opening a tty raises DTR and RTS.
 void TVQR1::DescribePorts() {
-  for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->setToolTip(PortToolTip(i + 1));
+  for (int i = 0; i < ComPort->Count(); ++i)
+    ComPort->Item(i)->setToolTip(PortToolTip(i + 1, LocateComPort(i + 1)));
+}
+
+// Whether a port is in use or permitted takes an opening, done only for the port the user
+// points at; the button then shows the tip set here.
+bool TVQR1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    for (int i = 0; i < ComPort->Count(); ++i) {
+      if (ComPort->Item(i) == watched)
+        ComPort->Item(i)->setToolTip(PortToolTip(i + 1, DescribeComPort(i + 1)));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TVQR1::OKBt1Click() {

@@ -32,6 +32,7 @@ class TVQR1 : public QDialog, public ILineSettings {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();

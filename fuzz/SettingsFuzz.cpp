@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "app/SettingsCode.h"
-#include "app/SettingsFile.h"
 #include "fuzz/FuzzCheck.h"
+#include "ui/SettingsCode.h"
+#include "ui/SettingsFile.h"
 
 using namespace vidava;
 

@@ -108,7 +108,7 @@ void TVQR3::StartRecording() {
   s.RecSlot = 1;
   for (int n = 1; n <= TraceSlots; ++n) s.TraceAddress[n] = ComAddr[n]->value();
   PaintAddressBoxes(Qt::white);
-  const int first = FirstUsedSlot();
+  const int first = engine_.FirstUsedSlot();
   if (first == 0) {
     s.RecRunning = false;
     SetBackground(false);

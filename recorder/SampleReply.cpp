@@ -1,58 +1,27 @@
-// The sampling engine's receiving side: checking a reply, storing its process value and
-// completing the cycle.
+// The window's side of each sample: a good reply's values go to the record file, and a
+// completed cycle is written, labelled and drawn.
 #include <QLabel>
 #include <QTime>
 
-#include "protocol/Frame.h"
 #include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
 
 namespace vidava {
-namespace {
 
-constexpr int SampleBytes = 4;  // PV and SV
-
-int SignedWord(uint16_t word) {
-  return static_cast<int16_t>(word);
-}
-
-}  // namespace
-
-void TVQR3::HandleReply() {
-  TRecorderState& s = state_;
-  if (!s.RecRunning) return;
-  const Reply reply = ParseReply(s.RecRxBuffer);
-  // Noise or another station's line: the next tick asks again.
-  if (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot]) return CountFailure(false);
-  // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
-  // its count or with another count than PV and SV need: asked again at once.
-  if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
-    return CountFailure(true);
-
-  s.SlotTimeouts[s.RecSlot] = 0;
-  const int pv = SignedWord(reply.Word(0));
-  AppendSampleFields(s.RecSlot, pv, SignedWord(reply.Word(1)));
-  s.TraceBuffer[s.RecSlot][s.PointCount] = pv;
-  const int next = NextUsedSlot(s.RecSlot);
-  if (next != 0) {
-    s.RecSlot = next;
-    if (!s.RecAwaitingReply) SendSampleRequest();
-    return;
-  }
-  CompleteCycle();
+void TVQR3::SampleRead(int slot, int pv, int sv) {
+  AppendSampleFields(slot, pv, sv);
 }
 
 // Every used slot has answered: the cycle's values are drawn and written. The next tick
 // starts the next cycle.
-void TVQR3::CompleteCycle() {
+void TVQR3::CycleCompleted() {
   TRecorderState& s = state_;
-  s.RecSlot = FirstUsedSlot();
   GetLabel->setText("Refresh Data Time : " + TimeOfDayText(QTime::currentTime()));
   WriteRecordLine();
   if (++s.PointCount > PagePoints) StartNewPage();
   if (s.PointCount == 1) {
     chart_.RangeMax = chart_.RangeMin = s.TraceBuffer[s.RecSlot][0];
-    for (int n = s.RecSlot; n != 0; n = NextUsedSlot(n)) {
+    for (int n = s.RecSlot; n != 0; n = engine_.NextUsedSlot(n)) {
       chart_.RangeMax = std::max(chart_.RangeMax, s.TraceBuffer[n][0]);
       chart_.RangeMin = std::min(chart_.RangeMin, s.TraceBuffer[n][0]);
     }

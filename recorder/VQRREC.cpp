@@ -19,6 +19,7 @@ TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       settings_(settings),
       link_(std::move(link)),
+      engine_(state_, *link_, *this),
       chart_(ScreenWidth) {
   Named(this, "TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");

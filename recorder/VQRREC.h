@@ -9,6 +9,7 @@
 #include "recorder/RecordSaving.h"
 #include "recorder/RecordViewer.h"
 #include "recorder/RecorderState.h"
+#include "recorder/SamplingEngine.h"
 #include "recorder/TrendChart.h"
 
 class QCheckBox;
@@ -29,7 +30,7 @@ class ChartCanvas;
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
 // port open while in Recorder mode, so the main window's one-tool rule sees it communicating.
-class TVQR3 : public QWidget {
+class TVQR3 : public QWidget, private SamplingEngine::Listener {
   Q_OBJECT
  public:
   TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link,
@@ -88,9 +89,9 @@ class TVQR3 : public QWidget {
   // BackGndP is red: recording, loading or viewing.
   bool BackgroundBusy() const;
 
-  // The sampling engine (RecorderEngine.cpp, SampleReply.cpp).
+  // The sampling engine, and what the window does with its results (RecorderEngine.cpp,
+  // SampleReply.cpp).
   void SendSampleRequest();
-  void HandleReply();
 
   // The chart on ResultT, fed from TraceBuffer (RecorderChart.cpp).
   void ClearChart();
@@ -141,14 +142,12 @@ class TVQR3 : public QWidget {
   void EnableAddressBoxes(bool enabled);
   void ResetSampleTime();
 
-  // Engine steps (RecorderEngine.cpp, SampleReply.cpp).
-  int FirstUsedSlot() const;
-  int NextUsedSlot(int after) const;
-  void ReceiveChars(uint16_t count);
-  void ReplyTimedOut();
-  void CountFailure(bool askAgain);
-  void DropController(int slot);
-  void CompleteCycle();
+  // The engine's results (RecorderEngine.cpp, SampleReply.cpp).
+  void SampleRead(int slot, int pv, int sv) override;
+  void CycleCompleted() override;
+  void SlotDropped(int slot) override;
+  void NothingLeft() override;
+  void ControllerLost() override;
   void StartNewPage();
 
   TraceSeries Series() const;
@@ -166,6 +165,7 @@ class TVQR3 : public QWidget {
   const ILineSettings& settings_;
   std::unique_ptr<ISerialLink> link_;
   TRecorderState state_;
+  SamplingEngine engine_;
   TrendChart chart_;
   RecordSaving saving_;
   RecordViewer viewer_;

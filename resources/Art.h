@@ -19,5 +19,7 @@ QImage RecorderIcon();
 QImage TesterIcon();
 QImage ExitIcon();
 QImage AboutIcon();
+// The program's icon for desktop menus: the Monitor's icon at size x size pixels.
+QImage ProgramIcon(int size);
 
 }  // namespace vidava::art

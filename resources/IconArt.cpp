@@ -46,6 +46,23 @@ void DrawScreen(QPainter& p, QColor glass) {
   p.drawRoundedRect(QRectF(8.5, 26.5, 15, 3), 1.5, 1.5);
 }
 
+// The monitor icon in 32 x 32 design units; the program's icon scales it.
+void DrawMonitor(QPainter& p) {
+  Prepare(p);
+  DrawScreen(p, QColor(0x0d, 0x14, 0x1c));
+  QFont digits("DejaVu Sans Mono");
+  digits.setPixelSize(8);
+  digits.setBold(true);
+  p.setFont(digits);
+  p.setPen(kRed);
+  p.drawText(QRectF(5, 5.5, 21, 8), Qt::AlignRight | Qt::AlignVCenter, "125");
+  p.setPen(QColor(0x4c, 0xe0, 0x6c));
+  p.drawText(QRectF(5, 13, 21, 8), Qt::AlignRight | Qt::AlignVCenter, "120");
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xff, 0xb0, 0x20));
+  p.drawEllipse(QPointF(8, 9.5), 1.5, 1.5);
+}
+
 }  // namespace
 
 QImage ProtocolIcon() {
@@ -79,19 +96,16 @@ QImage ProtocolIcon() {
 QImage MonitorIcon() {
   QImage image = Canvas();
   QPainter p(&image);
-  Prepare(p);
-  DrawScreen(p, QColor(0x0d, 0x14, 0x1c));
-  QFont digits("DejaVu Sans Mono");
-  digits.setPixelSize(8);
-  digits.setBold(true);
-  p.setFont(digits);
-  p.setPen(kRed);
-  p.drawText(QRectF(5, 5.5, 21, 8), Qt::AlignRight | Qt::AlignVCenter, "125");
-  p.setPen(QColor(0x4c, 0xe0, 0x6c));
-  p.drawText(QRectF(5, 13, 21, 8), Qt::AlignRight | Qt::AlignVCenter, "120");
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xff, 0xb0, 0x20));
-  p.drawEllipse(QPointF(8, 9.5), 1.5, 1.5);
+  DrawMonitor(p);
+  return image;
+}
+
+QImage ProgramIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.scale(size / 32.0, size / 32.0);
+  DrawMonitor(p);
   return image;
 }
 

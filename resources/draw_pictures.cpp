@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
       {"tester", TesterIcon()},     {"exit", ExitIcon()},       {"about", AboutIcon()}};
   for (const auto& [name, icon] : icons)
     ok = ok && icon.save(dir.filePath(QString("icons/%1.png").arg(name)));
+  // Installed under share/icons/hicolor for desktop menus.
+  ok = ok && dir.mkpath("icons/program");
+  for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    ok = ok && ProgramIcon(size).save(dir.filePath(QString("icons/program/%1.png").arg(size)));
   if (!ok) std::fprintf(stderr, "vidava-draw-pictures: could not write into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -61,10 +61,36 @@ std::string ComDevice(int comNumber) {
   return MappedDevice(comNumber, PresentSerialDevices());
 }
 
-ComPortInfo DescribeComPort(int comNumber) {
-  ComPortInfo info{ComDevice(comNumber), ""};
-  info.problem = info.device.empty() ? "no device"
-                                     : DeviceProblem(ProbeSerialDevice(info.device), info.device);
+std::vector<std::string> ByIdNames(const std::string& path, const std::string& byIdDir) {
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return {};
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(byIdDir, ec)) {
+    std::error_code entryEc;
+    if (entry.path() == path) continue;
+    if (std::filesystem::canonical(entry.path(), entryEc) == target && !entryEc)
+      names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
+  ComPortInfo info{ComDevice(comNumber), "", {}};
+  std::error_code ec;
+  if (info.device.empty() || !std::filesystem::exists(info.device, ec)) {
+    info.problem = "no device";
+    return info;
+  }
+  info.byIdNames = ByIdNames(info.device, byIdDir);
+  return info;
+}
+
+ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir) {
+  ComPortInfo info = LocateComPort(comNumber, byIdDir);
+  if (info.problem.empty())
+    info.problem = DeviceProblem(ProbeSerialDevice(info.device), info.device);
   return info;
 }
 

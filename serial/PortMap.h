@@ -10,11 +10,24 @@ namespace vidava {
 // with a UART), each group in numeric order. "" when there is none.
 std::string ComDevice(int comNumber);
 
+// Where adapters are listed under names that stay the same whichever socket they are in.
+inline constexpr const char* kSerialByIdDir = "/dev/serial/by-id";
+
 struct ComPortInfo {
-  std::string device;   // "" when COMn names no device
-  std::string problem;  // "" when usable, else a short reason ("no device", "in use", ...)
+  std::string device;                  // "" when COMn names no device
+  std::string problem;                 // "" when usable, else a short reason ("no device", ...)
+  std::vector<std::string> byIdNames;  // other names of the device in the by-id folder
 };
-ComPortInfo DescribeComPort(int comNumber);
+
+// Where COMn points, found without opening anything: problem is "no device" or "".
+ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
+// As LocateComPort, and also opens and closes the device to tell why it cannot be used. An
+// opening raises DTR and RTS, which resets some devices: only on the user's request.
+ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
+
+// The entries of byIdDir that lead to the same device as path, as full paths, sorted.
+std::vector<std::string> ByIdNames(const std::string& path,
+                                   const std::string& byIdDir = kSerialByIdDir);
 
 // The port numbers 1..50 offered when no valid port is configured: those whose device can
 // be opened or is held by another program.

@@ -6,16 +6,25 @@
 
 namespace vidava {
 
-bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
-                  uint16_t& timeoutTrigger, QWidget* parent) {
+void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+              uint16_t& timeoutTrigger) {
   ApplyLineChoice(link, choice);
   try {
     link.SetOpen(true);
     timeoutTrigger = link.AddTimer();
     link.SetTimerState(timeoutTrigger, timeoutTicks, false);
-    return true;
   } catch (const SerialError&) {
     link.SetOpen(false);
+    throw;
+  }
+}
+
+bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+                  uint16_t& timeoutTrigger, QWidget* parent) {
+  try {
+    OpenLink(link, choice, timeoutTicks, timeoutTrigger);
+    return true;
+  } catch (const SerialError&) {
     Dialogs().Message(parent, "COM port did not exist", "Warning");
     return false;
   }

@@ -15,6 +15,10 @@ struct LineChoice;
 // "COM port did not exist" / "Warning" is shown. Returns true when the port is open.
 bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
                   uint16_t& timeoutTrigger, QWidget* parent);
+// The same sequence without the message box, for programs without windows: throws the
+// link's SerialError, the link closed again.
+void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+              uint16_t& timeoutTrigger);
 
 // Reads the count characters of a characters-available event into buffer (which keeps at most
 // MaxReplyChars: noise without a line feed must not grow it without end) and last. Returns

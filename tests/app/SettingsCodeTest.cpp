@@ -3,9 +3,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/SettingsCode.h"
-#include "app/SettingsFile.h"
 #include "tests/app/TempWorkDir.h"
+#include "ui/SettingsCode.h"
+#include "ui/SettingsFile.h"
 
 namespace vidava {
 

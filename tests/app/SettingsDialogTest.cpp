@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QHelpEvent>
+
 #include <pty.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "app/RadioGroup.h"
-#include "app/SettingsCode.h"
-#include "app/SettingsFile.h"
 #include "tests/app/ShellFixture.h"
+#include "ui/SettingsCode.h"
+#include "ui/SettingsFile.h"
 
 namespace vidava {
 namespace {
@@ -122,6 +125,38 @@ TEST_F(Settings, EachPortNamesItsDeviceAndWhyItCannotBeUsed) {
   ::close(master);
   EXPECT_EQ(usable, QString("COM1: %1").arg(name));
   EXPECT_TRUE(missing.startsWith("COM2: /dev/vidava-no-such-device (")) << missing.toStdString();
+}
+
+// Opening a tty raises DTR and RTS, which resets some devices: showing the dialog only looks
+// whether each device exists, and a port is opened only when the user points at its button.
+TEST_F(Settings, ShowOpensNoDeviceAndPointingAtAPortProbesIt) {
+  const QString device = QDir::current().absoluteFilePath("ttyFAKE0");
+  WriteFile("ttyFAKE0", "");
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, device.toLocal8Bit().constData(), IN_OPEN), 0);
+  const auto opened = [watch] {
+    char events[4096];
+    return ::read(watch, events, sizeof events) > 0;
+  };
+  qputenv("VIDAVA_COM1", device.toLocal8Bit());
+  app->TVQR1->show();
+  QCoreApplication::processEvents();
+  QAbstractButton* com1 = app->TVQR1->ComPort->Item(0);
+  const QString shown = com1->toolTip();
+  const bool openedByShow = opened();
+
+  QHelpEvent pointAt(QEvent::ToolTip, QPoint(2, 2), com1->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(com1, &pointAt);
+  const QString pointed = com1->toolTip();
+  const bool openedByPointing = opened();
+  qunsetenv("VIDAVA_COM1");
+  ::close(watch);
+
+  EXPECT_FALSE(openedByShow);
+  EXPECT_EQ(shown, "COM1: " + device);
+  EXPECT_TRUE(openedByPointing);
+  EXPECT_EQ(pointed, "COM1: " + device + " (not a serial port)");
 }
 
 TEST(RadioGroup, MinusOneClearsTheSelectionOfAnExclusiveGroup) {

@@ -67,6 +67,40 @@ TEST(PortMapTest, OnBoardPortsCountByTheirPublishedUartType) {
   std::filesystem::remove_all(ttyClass);
 }
 
+// Two adapters of one kind are told apart by their by-id names, which follow the adapter
+// from socket to socket; other entries of the folder and dangling links are not listed.
+TEST(PortMapTest, PortsNameTheirAdapterByIdWithoutOpeningIt) {
+  PtyPair adapter(5);
+  PtyPair other(6);
+  char dir[] = "/tmp/vidava-byid-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::filesystem::path byId(dir);
+  std::filesystem::create_symlink(adapter.device(), byId / "usb-Maker_Cable_B-if00-port0");
+  std::filesystem::create_symlink(adapter.device(), byId / "usb-Maker_Cable_A-if00-port0");
+  std::filesystem::create_symlink(other.device(), byId / "usb-Other-if00-port0");
+  std::filesystem::create_symlink("/dev/vidava-gone", byId / "usb-Unplugged-if00-port0");
+
+  TSerialLink holder;  // held by another program: locating does not need the device
+  holder.SetComNumber(5);
+  holder.SetOpen(true);
+  const ComPortInfo located = LocateComPort(5, dir);
+  EXPECT_EQ(located.device, adapter.device());
+  EXPECT_EQ(located.problem, "");
+  EXPECT_EQ(located.byIdNames,
+            (std::vector<std::string>{(byId / "usb-Maker_Cable_A-if00-port0").string(),
+                                      (byId / "usb-Maker_Cable_B-if00-port0").string()}));
+  EXPECT_EQ(DescribeComPort(5, dir).problem, "in use");
+
+  // A port named by its by-id link lists the other names only.
+  setenv("VIDAVA_COM7", (byId / "usb-Other-if00-port0").c_str(), 1);
+  EXPECT_TRUE(LocateComPort(7, dir).byIdNames.empty());
+  setenv("VIDAVA_COM7", (byId / "usb-Unplugged-if00-port0").c_str(), 1);
+  EXPECT_EQ(LocateComPort(7, dir).problem, "no device");
+  unsetenv("VIDAVA_COM7");
+  EXPECT_TRUE(LocateComPort(6, "/tmp/vidava-no-such-folder").byIdNames.empty());
+  std::filesystem::remove_all(byId);
+}
+
 TEST(PortMapTest, ChooserOffersUsableAndBusyPortsOnly) {
   PtyPair free(31);
   PtyPair busy(32);

@@ -1,4 +1,4 @@
-#include "app/SettingsCode.h"
+#include "ui/SettingsCode.h"
 
 #include <stdexcept>
 

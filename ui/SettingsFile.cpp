@@ -1,11 +1,11 @@
-#include "app/SettingsFile.h"
+#include "ui/SettingsFile.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <optional>
 #include <stdexcept>
 
-#include "app/SettingsCode.h"
+#include "ui/SettingsCode.h"
 
 namespace vidava {
 

@@ -1,0 +1,105 @@
+#include "recorder/HeadlessRecorder.h"
+
+#include <QTime>
+#include <ostream>
+
+#include "recorder/ChartScale.h"
+#include "serial/ISerialLink.h"
+#include "ui/LineSettings.h"
+#include "ui/ToolPort.h"
+
+namespace vidava {
+
+HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool statusLines)
+    : link_(link), status_(status), statusLines_(statusLines), engine_(state_, link, *this) {
+  link_.SetAutoOpen(false);
+  link_.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
+    engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
+  });
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    if (state_.RecRunning) engine_.SampleTick();
+  });
+}
+
+void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
+  for (int n = 1; n <= TraceSlots; ++n) {
+    const size_t i = static_cast<size_t>(n - 1);
+    state_.TraceAddress[n] = i < setup.addresses.size() ? setup.addresses[i] : 0;
+  }
+  recorded_ = state_.TraceAddress;
+  state_.SampleSeconds = setup.interval;
+  OpenLink(link_, line, state_.RecTimeoutTicks, state_.RecTimeoutTrigger);
+  std::array<int, TraceSlots> addresses{};
+  for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
+  try {
+    writer_.Create(setup.out, addresses, setup.interval);
+  } catch (const std::exception&) {
+    link_.SetOpen(false);
+    throw;
+  }
+  state_.RecRunning = true;
+  state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
+  timer_.start(setup.interval * 1000);
+  engine_.SendSampleRequest();
+}
+
+void HeadlessRecorder::Finish() {
+  state_.RecRunning = false;
+  timer_.stop();
+  link_.SetOpen(false);
+  writer_.FinishRecordFile();
+}
+
+void HeadlessRecorder::SampleRead(int slot, int pv, int sv) {
+  try {
+    writer_.AppendSampleFields(slot, pv, sv);
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  cycleText_[slot] = ValueText(pv) + "/" + ValueText(sv);
+}
+
+void HeadlessRecorder::CycleCompleted() {
+  try {
+    writer_.WriteRecordLine(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+  } catch (const std::exception& error) {
+    return Fail(error.what());
+  }
+  if (statusLines_) StatusLine();
+  cycleText_ = {};
+}
+
+// "15:04:05  #1 25.3/30.0  #2 24.8/30.0  #5 dropped": PV/SV of each station as recorded.
+void HeadlessRecorder::StatusLine() {
+  std::string line = QTime::currentTime().toString("HH:mm:ss").toStdString();
+  for (int n = 1; n <= TraceSlots; ++n) {
+    if (recorded_[n] == 0) continue;
+    const std::string& text = cycleText_[n];
+    line += "  #" + std::to_string(recorded_[n]) + " " +
+            (state_.TraceAddress[n] == 0 ? "dropped"
+             : text.empty()              ? "-"
+                                         : text);
+  }
+  status_ << line << std::endl;
+}
+
+void HeadlessRecorder::SlotDropped(int slot) {
+  status_ << "vidava-record: station " << recorded_[slot]
+          << " stopped answering; recording goes on without it" << std::endl;
+}
+
+void HeadlessRecorder::NothingLeft() {
+  Fail("no station answers any more");
+}
+
+void HeadlessRecorder::Fail(const std::string& reason) {
+  status_ << "vidava-record: " << reason << std::endl;
+  try {
+    Finish();
+  } catch (const std::exception& error) {
+    status_ << "vidava-record: " << error.what() << std::endl;
+  }
+  if (onEnded) onEnded(1);
+}
+
+}  // namespace vidava

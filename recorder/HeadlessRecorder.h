@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QTimer>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "recorder/RecordFileWriter.h"
+#include "recorder/RecorderState.h"
+#include "recorder/SamplingEngine.h"
+
+namespace vidava {
+
+class ISerialLink;
+struct LineChoice;
+
+// A recording without a window, for vidava-record: the Recorder's sampling engine on a serial
+// link, every completed cycle written to a record file at once. Runs in the Qt event loop of
+// the thread that starts it.
+class HeadlessRecorder : private SamplingEngine::Listener {
+ public:
+  struct Setup {
+    std::vector<int> addresses;  // slots 1.. in order
+    int interval = 1;            // seconds
+    std::string out;
+  };
+
+  // status receives one line per cycle (values read, stations dropped) when statusLines is
+  // set, and a line for each station dropped in any case.
+  HeadlessRecorder(ISerialLink& link, std::ostream& status, bool statusLines);
+
+  // Opens the port and creates the file, then asks at once and every interval. Throws
+  // SerialError when the port cannot be opened, std::runtime_error when the file fails.
+  void Start(const LineChoice& line, const Setup& setup);
+  // Stops asking, writes "End" and closes the file and the port. Throws std::runtime_error
+  // when the file cannot be written.
+  void Finish();
+
+  // Called once when the recording ends by itself (exit code: 1, every station stopped
+  // answering or the file failed).
+  std::function<void(int)> onEnded;
+
+ private:
+  void SampleRead(int slot, int pv, int sv) override;
+  void CycleCompleted() override;
+  void SlotDropped(int slot) override;
+  void NothingLeft() override;
+  void ControllerLost() override {}
+  void Fail(const std::string& reason);
+  void StatusLine();
+
+  ISerialLink& link_;
+  std::ostream& status_;
+  bool statusLines_;
+  TRecorderState state_;
+  SamplingEngine engine_;
+  RecordFileWriter writer_;
+  QTimer timer_;
+  PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
+  PerTrace<int> recorded_{};         // the stations as started, for naming the dropped ones
+};
+
+}  // namespace vidava

@@ -1,0 +1,212 @@
+#include "recorder/RecordOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "recorder/RecordFormat.h"
+
+namespace vidava {
+namespace {
+
+constexpr int MinPngWidth = 200;
+constexpr int MaxPngWidth = 10000;
+
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+int NumberIn(const std::string& option, const std::string& text, int low, int high,
+             const std::string& what) {
+  const std::optional<int> value = WholeNumber(text);
+  if (!value || *value < low || *value > high)
+    throw ArgumentError(option + " must be " + what + ", not '" + text + "'");
+  return *value;
+}
+
+int IndexOf(const std::string& option, const std::string& text,
+            const std::vector<std::string>& items) {
+  const auto found = std::find(items.begin(), items.end(), text);
+  if (found != items.end()) return static_cast<int>(found - items.begin());
+  std::string list;
+  for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
+  throw ArgumentError(option + " must be one of " + list + ", not '" + text + "'");
+}
+
+std::vector<int> Addresses(const std::string& text) {
+  std::vector<int> addresses;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma - start);
+    addresses.push_back(
+        NumberIn("--addresses", item, 1, 255, "station addresses from 1 to 255, like 1,2,5"));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (addresses.size() > TraceSlots)
+    throw ArgumentError("--addresses takes at most " + std::to_string(TraceSlots) + " stations");
+  return addresses;
+}
+
+void SetPort(RecordOptions& options, const std::string& text) {
+  const std::optional<int> com =
+      text.rfind("COM", 0) == 0 ? WholeNumber(text.substr(3)) : std::nullopt;
+  if (com && *com >= 1 && *com <= 8) {
+    options.comPort = com;
+  } else if (text.rfind('/', 0) == 0) {
+    options.device = text;
+  } else {
+    throw ArgumentError("--port must be COM1..COM8 or a device path, not '" + text + "'");
+  }
+}
+
+// Options that take a value, and where the value goes.
+using Setter = void (*)(RecordOptions&, const std::string&);
+const std::map<std::string, Setter>& ValueOptions() {
+  static const std::map<std::string, Setter> options = {
+      {"--port", SetPort},
+      {"--addresses", [](RecordOptions& o, const std::string& v) { o.addresses = Addresses(v); }},
+      {"--interval",
+       [](RecordOptions& o, const std::string& v) {
+         o.interval = NumberIn("--interval", v, 1, MaxSampleSeconds, "seconds from 1 to 120");
+       }},
+      {"--out", [](RecordOptions& o, const std::string& v) { o.out = v; }},
+      {"--baud",
+       [](RecordOptions& o, const std::string& v) {
+         o.baudIndex = IndexOf("--baud", v, {"2400", "4800", "9600", "19200", "38400"});
+       }},
+      {"--parity",
+       [](RecordOptions& o, const std::string& v) {
+         o.parityIndex = IndexOf("--parity", v, {"none", "even", "odd"});
+       }},
+      {"--data-bits",
+       [](RecordOptions& o, const std::string& v) {
+         o.bitLenIndex = IndexOf("--data-bits", v, {"7", "8"});
+       }},
+      {"--stop-bits",
+       [](RecordOptions& o, const std::string& v) {
+         o.stopBitIndex = IndexOf("--stop-bits", v, {"1", "2"});
+       }},
+      {"--csv",
+       [](RecordOptions& o, const std::string& v) {
+         o.mode = RecordOptions::Mode::Csv;
+         o.recordFile = v;
+       }},
+      {"--width",
+       [](RecordOptions& o, const std::string& v) {
+         o.width = NumberIn("--width", v, MinPngWidth, MaxPngWidth, "pixels from 200 to 10000");
+       }},
+  };
+  return options;
+}
+
+bool GivesLine(const RecordOptions& o) {
+  return o.comPort || o.device || o.baudIndex || o.parityIndex || o.bitLenIndex || o.stopBitIndex ||
+         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force;
+}
+
+void CheckCombination(RecordOptions& o, bool widthGiven) {
+  const bool exporting = o.mode == RecordOptions::Mode::Csv || o.mode == RecordOptions::Mode::Png;
+  if (exporting && GivesLine(o))
+    throw ArgumentError("an export reads a record file: it takes no recording options");
+  if (widthGiven && o.mode != RecordOptions::Mode::Png)
+    throw ArgumentError("--width only goes with --png");
+  if (exporting) return;
+  if (!GivesLine(o)) throw ArgumentError("nothing to do (see --help)");
+  o.mode = RecordOptions::Mode::Record;
+  if (o.addresses.empty()) throw ArgumentError("--addresses is missing");
+  if (o.interval == 0) throw ArgumentError("--interval is missing");
+  if (o.out.empty()) throw ArgumentError("--out is missing");
+}
+
+}  // namespace
+
+LineChoice RecordOptions::LineFrom(const LineChoice& stored) const {
+  LineChoice choice = stored;
+  if (comPort) choice.ComPort = *comPort - 1;
+  if (device) choice.ComPort = 0;
+  choice.ComBaudRate = baudIndex.value_or(choice.ComBaudRate);
+  choice.ComParity = parityIndex.value_or(choice.ComParity);
+  choice.ComBitLen = bitLenIndex.value_or(choice.ComBitLen);
+  choice.ComStopBit = stopBitIndex.value_or(choice.ComStopBit);
+  return choice;
+}
+
+RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
+  RecordOptions options;
+  bool exportChosen = false;
+  bool widthGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto needs = [&](size_t count) {
+      if (i + count >= args.size())
+        throw ArgumentError(arg + (count == 1 ? " needs a value" : " needs two values"));
+    };
+    if (arg == "--help" || arg == "-h") return RecordOptions{};
+    if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--png") {
+      needs(2);
+      if (exportChosen) throw ArgumentError("choose one of --csv and --png");
+      exportChosen = true;
+      options.mode = RecordOptions::Mode::Png;
+      options.recordFile = args[++i];
+      options.pngFile = args[++i];
+    } else if (const auto found = ValueOptions().find(arg); found != ValueOptions().end()) {
+      needs(1);
+      if (arg == "--csv") {
+        if (exportChosen) throw ArgumentError("choose one of --csv and --png");
+        exportChosen = true;
+      }
+      widthGiven = widthGiven || arg == "--width";
+      found->second(options, args[++i]);
+    } else {
+      throw ArgumentError("unknown argument '" + arg + "' (see --help)");
+    }
+  }
+  CheckCombination(options, widthGiven);
+  return options;
+}
+
+std::string RecordHelpText() {
+  return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
+         "                     [--port COMn|DEVICE] [--baud N] [--parity none|even|odd]\n"
+         "                     [--data-bits 7|8] [--stop-bits 1|2]\n"
+         "       vidava-record --csv RECORD_FILE\n"
+         "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
+         "\n"
+         "Records the process and set values of up to eight VQR controllers into a record\n"
+         "file that the Recorder's Viewer opens, without the window. Every SECONDS (1..120)\n"
+         "each station is read once; Ctrl-C (SIGINT) or SIGTERM finishes the file with End.\n"
+         "A station that stops answering is dropped and the recording goes on; its values are\n"
+         "left empty in the file.\n"
+         "\n"
+         "  --addresses LIST   station addresses (1..255) of slots 1.. in order, comma separated\n"
+         "  --interval SECONDS sample time, 1 to 120 seconds\n"
+         "  --out FILE         the record file to write; an existing one only with --force\n"
+         "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
+         "                     a device) or a device path such as /dev/ttyUSB0\n"
+         "  --baud N           2400, 4800, 9600, 19200 or 38400\n"
+         "  --parity P         none, even or odd\n"
+         "  --data-bits N      7 or 8\n"
+         "  --stop-bits N      1 or 2\n"
+         "Line options left out are taken from SETVQR.$$$ in the working directory, as the\n"
+         "program's settings dialog saved them (COM1, 9600, even, 7, 1 without the file).\n"
+         "While stderr is a terminal, a status line per cycle shows the values read.\n"
+         "\n"
+         "  --csv RECORD_FILE  write the file as CSV to stdout: the time of each line\n"
+         "                     (hh:mm:ss), then one column per trace in degrees; a gap is empty\n"
+         "  --png RECORD_FILE OUT.png\n"
+         "                     draw the whole file as the Viewer's chart into a PNG image\n"
+         "  --width PIXELS     width of the image, 200 to 10000 (default 1600)\n"
+         "  --help             show this text\n"
+         "\n"
+         "Exit status: 0 done, 1 the port or a file failed, 2 bad arguments.\n";
+}
+
+}  // namespace vidava

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/LineSettings.h"
+
+namespace vidava {
+
+// A command line that cannot be run; what() is the one-line reason shown to the user.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What vidava-record was asked to do. Line options left out come from the settings file.
+struct RecordOptions {
+  enum class Mode { Record, Csv, Png, Help };
+  Mode mode = Mode::Help;
+
+  // Recording.
+  std::optional<int> comPort;         // COMn given as n (1..8)
+  std::optional<std::string> device;  // a device path given instead of COMn
+  std::optional<int> baudIndex;       // item indexes of the settings dialog's groups
+  std::optional<int> parityIndex;
+  std::optional<int> bitLenIndex;
+  std::optional<int> stopBitIndex;
+  std::vector<int> addresses;  // stations of slots 1.., at most eight
+  int interval = 0;            // seconds
+  std::string out;
+  bool force = false;  // replace an existing record file
+
+  // Exports.
+  std::string recordFile;
+  std::string pngFile;
+  int width = 1600;
+
+  // The settings file's choice with the line options given here put over it.
+  LineChoice LineFrom(const LineChoice& stored) const;
+};
+
+// Arguments without the program name. Throws ArgumentError.
+RecordOptions ParseRecordArguments(const std::vector<std::string>& args);
+std::string RecordHelpText();
+
+}  // namespace vidava

@@ -1,0 +1,144 @@
+#include "recorder/SamplingEngine.h"
+
+#include "protocol/Frame.h"
+#include "protocol/RegisterMap.h"
+#include "serial/ISerialLink.h"
+#include "ui/ToolPort.h"
+
+namespace vidava {
+namespace {
+
+constexpr int SampleWords = 2;  // PV and SV
+constexpr int SampleBytes = 4;
+
+int SignedWord(uint16_t word) {
+  return static_cast<int16_t>(word);
+}
+
+}  // namespace
+
+SamplingEngine::SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener)
+    : state_(state), link_(link), listener_(listener) {}
+
+int SamplingEngine::FirstUsedSlot() const {
+  return NextUsedSlot(0);
+}
+
+int SamplingEngine::NextUsedSlot(int after) const {
+  for (int n = after + 1; n <= TraceSlots; ++n) {
+    if (state_.TraceAddress[n] != 0) return n;
+  }
+  return 0;
+}
+
+void SamplingEngine::SendSampleRequest() {
+  TRecorderState& s = state_;
+  s.RecRxBuffer.clear();
+  s.RecTxFrame = ReadRequest(s.TraceAddress[s.RecSlot], reg::PV, SampleWords);
+  s.RecAwaitingReply = true;
+  try {
+    link_.WriteText(s.RecTxFrame);
+    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, true);
+  } catch (const SerialError&) {
+    // No port (it could not be opened): the next tick tries again.
+    s.RecAwaitingReply = false;
+  }
+}
+
+void SamplingEngine::SampleTick() {
+  if (!state_.RecAwaitingReply) SendSampleRequest();
+}
+
+void SamplingEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
+  if (Msg == MsgTriggerAvail) {
+    ReceiveChars(Data);
+  } else if (Msg == MsgTriggerTimer && TriggerHandle == state_.RecTimeoutTrigger) {
+    ReplyTimedOut();
+  }
+}
+
+void SamplingEngine::ReceiveChars(uint16_t count) {
+  TRecorderState& s = state_;
+  if (!ReceiveReplyChars(link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
+  try {
+    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
+  } catch (const SerialError&) {
+  }
+  s.RecAwaitingReply = false;
+  HandleReply();
+}
+
+void SamplingEngine::ReplyTimedOut() {
+  TRecorderState& s = state_;
+  try {
+    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
+    link_.DiscardOutput();
+    link_.DiscardInput();
+  } catch (const SerialError&) {
+  }
+  s.RecRxBuffer.clear();
+  s.RecAwaitingReply = false;
+  if (s.RecRunning) CountFailure(true);
+}
+
+void SamplingEngine::HandleReply() {
+  TRecorderState& s = state_;
+  if (!s.RecRunning) return;
+  const Reply reply = ParseReply(s.RecRxBuffer);
+  // Noise or another station's line: the next tick asks again.
+  if (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot]) return CountFailure(false);
+  // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
+  // its count or with another count than PV and SV need: asked again at once.
+  if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
+    return CountFailure(true);
+
+  s.SlotTimeouts[s.RecSlot] = 0;
+  const int pv = SignedWord(reply.Word(0));
+  s.TraceBuffer[s.RecSlot][s.PointCount] = pv;
+  listener_.SampleRead(s.RecSlot, pv, SignedWord(reply.Word(1)));
+  const int next = NextUsedSlot(s.RecSlot);
+  if (next != 0) {
+    s.RecSlot = static_cast<uint16_t>(next);
+    if (!s.RecAwaitingReply) SendSampleRequest();
+    return;
+  }
+  CompleteCycle();
+}
+
+// Time-outs and bad replies count together, so a controller that answers only garbage is
+// dropped like a silent one instead of holding up the other slots for ever.
+void SamplingEngine::CountFailure(bool askAgain) {
+  TRecorderState& s = state_;
+  if (++s.SlotTimeouts[s.RecSlot] > MaxSlotFailures) return DropController(s.RecSlot);
+  if (askAgain && !s.RecAwaitingReply) SendSampleRequest();
+}
+
+void SamplingEngine::DropController(int slot) {
+  TRecorderState& s = state_;
+  const int address = s.TraceAddress[slot];
+  for (int n = 1; n <= TraceSlots; ++n) {
+    if (s.TraceAddress[n] != address) continue;
+    s.TraceAddress[n] = 0;
+    listener_.SlotDropped(n);
+  }
+  const int next = NextUsedSlot(slot);
+  if (FirstUsedSlot() == 0) {
+    listener_.NothingLeft();
+  } else if (next != 0) {
+    s.RecSlot = static_cast<uint16_t>(next);
+    if (!s.RecAwaitingReply) SendSampleRequest();
+  } else {
+    // Every slot still in use has answered in this cycle: it is complete without the dropped
+    // one, and the recording goes on.
+    CompleteCycle();
+  }
+  listener_.ControllerLost();
+}
+
+// The next tick starts the next cycle.
+void SamplingEngine::CompleteCycle() {
+  state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
+  listener_.CycleCompleted();
+}
+
+}  // namespace vidava

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "recorder/RecorderState.h"
+
+namespace vidava {
+
+class ISerialLink;
+
+// The Recorder's sampling engine without a window: one read request per used slot and
+// cycle, the reply checks, time-outs, and dropping a controller that has stopped answering.
+// The Recorder window and vidava-record drive it from their sample timer and port events and
+// learn its results through a Listener. It works on the state it is given.
+class SamplingEngine {
+ public:
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    // A good reply of slot; its PV is already in TraceBuffer at PointCount.
+    virtual void SampleRead(int slot, int pv, int sv) = 0;
+    // Every slot still in use has answered in this cycle; RecSlot is back at the first.
+    virtual void CycleCompleted() = 0;
+    // The slot's address has just been set to 0: its controller stopped answering.
+    virtual void SlotDropped(int slot) = 0;
+    // The last used slot was dropped: the recording cannot go on.
+    virtual void NothingLeft() = 0;
+    // A drop has been dealt with (after NothingLeft or the cycle going on).
+    virtual void ControllerLost() = 0;
+  };
+
+  SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
+
+  // Sends the read request of RecSlot and arms the reply time-out.
+  void SendSampleRequest();
+  // A tick of the sample timer while recording: starts a cycle unless a request is out.
+  void SampleTick();
+  // The port's event: characters available, or the reply time-out expired.
+  void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
+  // Checks and uses the reply in RecRxBuffer (only while RecRunning).
+  void HandleReply();
+
+  int FirstUsedSlot() const;
+  int NextUsedSlot(int after) const;
+
+ private:
+  void ReceiveChars(uint16_t count);
+  void ReplyTimedOut();
+  void CountFailure(bool askAgain);
+  void DropController(int slot);
+  void CompleteCycle();
+
+  TRecorderState& state_;
+  ISerialLink& link_;
+  Listener& listener_;
+};
+
+}  // namespace vidava

@@ -1,0 +1,83 @@
+// Exports of record files through vidava-record: CSV compared with an expected file, PNG
+// checked by the pixels of the trace colours.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+
+#include "recorder/RecordFileWriter.h"
+#include "recorder/TrendChart.h"
+#include "tests/record/RecordProgram.h"
+
+namespace vidava::testing {
+namespace {
+
+const std::string Data = VIDAVA_RECORD_TEST_DATA;
+
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::string Folder() const { return dir_.path().toStdString(); }
+  QTemporaryDir dir_;
+};
+
+// Midnight passing, negative values, the lowest word and a dropped station's gap.
+TEST_F(Export, CsvOfAKnownRecordMatchesTheExpectedFile) {
+  const Finished csv = RunRecordProgram(Folder(), {"--csv", Data + "/plant.txt"});
+  EXPECT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(csv.out, ReadWholeFile(Data + "/plant.csv"));
+
+  // Cut by a crash in its fourth line: the three complete lines, and no complaint.
+  const std::string whole = ReadWholeFile(Data + "/plant.txt");
+  const std::string cut = Folder() + "/cut.txt";
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, 36 + 3 * 64 + 20);
+  const Finished partial = RunRecordProgram(Folder(), {"--csv", cut});
+  const std::string expected = ReadWholeFile(Data + "/plant.csv");
+  EXPECT_EQ(partial.exitCode, 0) << partial.err;
+  EXPECT_EQ(partial.out, expected.substr(0, expected.rfind("00:00:10")));
+
+  std::ofstream(cut, std::ios::binary) << "not a record\r\n";
+  const Finished broken = RunRecordProgram(Folder(), {"--csv", cut});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.err.rfind("vidava-record: " + cut + ": not a record file", 0), 0u) << broken.err;
+}
+
+int Pixels(const QImage& image, const QColor& color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == color;
+  return count;
+}
+
+// Three traces over 3000 lines, thinned to the chart: each is drawn in its slot's colour
+// across the chart, and nothing in the colour of an unused slot.
+TEST_F(Export, PngDrawsEachTraceInItsColourAtTheAskedWidth) {
+  const std::string record = Folder() + "/plant.txt";
+  {
+    RecordFileWriter writer;
+    writer.Create(record, {1, 2, 0, 7}, 5);
+    for (int i = 0; i < 3000; ++i) {
+      writer.AppendSampleFields(1, 250 + static_cast<int>(100 * std::sin(i / 300.0)), 300);
+      writer.AppendSampleFields(2, 500, 300);
+      writer.AppendSampleFields(4, i < 2000 ? 100 - i / 30 : NoData, 300);
+      writer.WriteRecordLine(i * 5 % 86400);
+    }
+    writer.FinishRecordFile();
+  }
+  const Finished png =
+      RunRecordProgram(Folder(), {"--png", record, Folder() + "/plant.png", "--width", "1000"});
+  ASSERT_EQ(png.exitCode, 0) << png.err;
+  const QImage image(QString::fromStdString(Folder() + "/plant.png"));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), 1000);
+  for (int slot : {1, 2, 4}) EXPECT_GT(Pixels(image, TraceColor(slot)), 300) << "slot " << slot;
+  EXPECT_EQ(Pixels(image, TraceColor(3)), 0);
+  // The flat trace of slot 2 runs across the whole chart, not just its first block.
+  const QImage right = image.copy(image.width() * 3 / 4, 0, image.width() / 5, image.height());
+  EXPECT_GT(Pixels(right, TraceColor(2)), 100);
+}
+
+}  // namespace
+}  // namespace vidava::testing

@@ -1,0 +1,123 @@
+// vidava-record's command line: what each form asks for, and the reason given for each
+// command line that cannot be run.
+#include <gtest/gtest.h>
+
+#include "recorder/RecordOptions.h"
+
+namespace vidava {
+namespace {
+
+struct BadArguments {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class RecordArgumentErrors : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(RecordArgumentErrors, RefusedWithTheReason) {
+  try {
+    ParseRecordArguments(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const ArgumentError& error) {
+    EXPECT_EQ(error.what(), GetParam().message);
+  }
+}
+
+const std::vector<std::string> Recording = {"--addresses", "1,2",   "--interval",
+                                            "5",           "--out", "plant.txt"};
+std::vector<std::string> RecordingWith(std::vector<std::string> more) {
+  more.insert(more.begin(), Recording.begin(), Recording.end());
+  return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordArgumentErrors,
+    ::testing::Values(
+        BadArguments{"Nothing", {}, "nothing to do (see --help)"},
+        BadArguments{"Unknown", {"--speed", "9600"}, "unknown argument '--speed' (see --help)"},
+        BadArguments{
+            "NoAddresses", {"--interval", "5", "--out", "a.txt"}, "--addresses is missing"},
+        BadArguments{"NoInterval", {"--addresses", "1", "--out", "a.txt"}, "--interval is missing"},
+        BadArguments{"NoOut", {"--addresses", "1", "--interval", "5"}, "--out is missing"},
+        BadArguments{"ValueMissing", {"--addresses", "1", "--out"}, "--out needs a value"},
+        BadArguments{"PngOneValue", {"--png", "plant.txt"}, "--png needs two values"},
+        BadArguments{"AddressZero", RecordingWith({"--addresses", "0,2"}),
+                     "--addresses must be station addresses from 1 to 255, like 1,2,5, not '0'"},
+        BadArguments{"AddressHigh", RecordingWith({"--addresses", "1,256"}),
+                     "--addresses must be station addresses from 1 to 255, like 1,2,5, not '256'"},
+        BadArguments{"AddressEmpty", RecordingWith({"--addresses", "1,,2"}),
+                     "--addresses must be station addresses from 1 to 255, like 1,2,5, not ''"},
+        BadArguments{"NineStations", RecordingWith({"--addresses", "1,2,3,4,5,6,7,8,9"}),
+                     "--addresses takes at most 8 stations"},
+        BadArguments{"IntervalZero", RecordingWith({"--interval", "0"}),
+                     "--interval must be seconds from 1 to 120, not '0'"},
+        BadArguments{"IntervalLong", RecordingWith({"--interval", "121"}),
+                     "--interval must be seconds from 1 to 120, not '121'"},
+        BadArguments{"IntervalFraction", RecordingWith({"--interval", "2.5"}),
+                     "--interval must be seconds from 1 to 120, not '2.5'"},
+        BadArguments{"PortNine", RecordingWith({"--port", "COM9"}),
+                     "--port must be COM1..COM8 or a device path, not 'COM9'"},
+        BadArguments{"PortName", RecordingWith({"--port", "ttyUSB0"}),
+                     "--port must be COM1..COM8 or a device path, not 'ttyUSB0'"},
+        BadArguments{"Baud", RecordingWith({"--baud", "115200"}),
+                     "--baud must be one of 2400, 4800, 9600, 19200, 38400, not '115200'"},
+        BadArguments{"Parity", RecordingWith({"--parity", "E"}),
+                     "--parity must be one of none, even, odd, not 'E'"},
+        BadArguments{"DataBits", RecordingWith({"--data-bits", "6"}),
+                     "--data-bits must be one of 7, 8, not '6'"},
+        BadArguments{"StopBits", RecordingWith({"--stop-bits", "1.5"}),
+                     "--stop-bits must be one of 1, 2, not '1.5'"},
+        BadArguments{"ExportWithRecording",
+                     {"--csv", "plant.txt", "--interval", "5"},
+                     "an export reads a record file: it takes no recording options"},
+        BadArguments{"TwoExports",
+                     {"--csv", "plant.txt", "--png", "plant.txt", "plant.png"},
+                     "choose one of --csv and --png"},
+        BadArguments{"WidthWithoutPng",
+                     {"--csv", "plant.txt", "--width", "800"},
+                     "--width only goes with --png"},
+        BadArguments{"WidthSmall",
+                     {"--png", "plant.txt", "plant.png", "--width", "20"},
+                     "--width must be pixels from 200 to 10000, not '20'"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RecordArguments, EachFormSaysWhatToDo) {
+  const RecordOptions record = ParseRecordArguments(
+      {"--port", "/dev/ttyUSB1", "--addresses", "1,2,5", "--interval", "5", "--out", "plant.txt",
+       "--baud", "19200", "--parity", "odd", "--data-bits", "8", "--stop-bits", "2"});
+  EXPECT_EQ(record.mode, RecordOptions::Mode::Record);
+  EXPECT_EQ(record.device, "/dev/ttyUSB1");
+  EXPECT_EQ(record.addresses, (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(record.interval, 5);
+  EXPECT_EQ(record.out, "plant.txt");
+  const LineChoice line = record.LineFrom(LineChoice{3, 0, 0, 0, 0});
+  EXPECT_EQ(line.ComPort, 0);  // the device path stands in for COM1
+  EXPECT_EQ(line.ComBaudRate, 3);
+  EXPECT_EQ(line.ComParity, 2);
+  EXPECT_EQ(line.ComBitLen, 1);
+  EXPECT_EQ(line.ComStopBit, 1);
+
+  // Line options left out keep the settings file's choice.
+  const RecordOptions fromFile = ParseRecordArguments(RecordingWith({"--port", "COM3"}));
+  const LineChoice stored{0, 1, 0, 1, 1};
+  const LineChoice mixed = fromFile.LineFrom(stored);
+  EXPECT_EQ(mixed.ComPort, 2);
+  EXPECT_EQ(mixed.ComBaudRate, 1);
+  EXPECT_EQ(mixed.ComParity, 0);
+  EXPECT_EQ(mixed.ComBitLen, 1);
+  EXPECT_EQ(mixed.ComStopBit, 1);
+  EXPECT_FALSE(fromFile.force);
+
+  const RecordOptions csv = ParseRecordArguments({"--csv", "plant.txt"});
+  EXPECT_EQ(csv.mode, RecordOptions::Mode::Csv);
+  EXPECT_EQ(csv.recordFile, "plant.txt");
+  const RecordOptions png = ParseRecordArguments({"--png", "plant.txt", "p.png", "--width", "900"});
+  EXPECT_EQ(png.mode, RecordOptions::Mode::Png);
+  EXPECT_EQ(png.pngFile, "p.png");
+  EXPECT_EQ(png.width, 900);
+  EXPECT_EQ(ParseRecordArguments({"--out", "x", "--help"}).mode, RecordOptions::Mode::Help);
+}
+
+}  // namespace
+}  // namespace vidava

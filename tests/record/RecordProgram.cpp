@@ -1,0 +1,61 @@
+#include "tests/record/RecordProgram.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace vidava::testing {
+
+pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> all{VIDAVA_RECORD_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+Finished WaitRecordProgram(pid_t pid, const std::string& folder, int timeoutMs) {
+  Finished finished;
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
+  finished.out = ReadWholeFile(folder + "/stdout.txt");
+  finished.err = ReadWholeFile(folder + "/stderr.txt");
+  return finished;
+}
+
+Finished RunRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
+  return WaitRecordProgram(StartRecordProgram(folder, args), folder);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace vidava::testing

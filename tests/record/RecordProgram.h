@@ -1,0 +1,26 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Runs the vidava-record program built beside the tests.
+namespace vidava::testing {
+
+struct Finished {
+  int exitCode = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Starts the program in folder with the arguments; its stdout and stderr go to files there
+// (so stderr is not a terminal).
+pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args);
+// Waits for it (at most timeoutMs, then kills it) and collects what it wrote.
+Finished WaitRecordProgram(pid_t pid, const std::string& folder, int timeoutMs = 10000);
+Finished RunRecordProgram(const std::string& folder, const std::vector<std::string>& args);
+
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace vidava::testing
