@@ -84,13 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t next = first + int64_t{block.points} * k;
   if (block.points < BlockPoints && next < count) {
     const std::string_view record = line(next);
-    const bool good = record.ends_with("\r\n") &&
-                      ParseDataLine(record.substr(0, record.size() - 2), header).kind ==
-                          DataLine::Good;
+    const bool good =
+        record.ends_with("\r\n") &&
+        ParseDataLine(record.substr(0, record.size() - 2), header).kind == DataLine::Good;
     FUZZ_REQUIRE(!good);
-    if (block.broken) FUZZ_REQUIRE(!record.ends_with("\r\n") ||
-                                   ParseDataLine(record.substr(0, record.size() - 2), header)
-                                           .kind == DataLine::Broken);
+    if (block.broken)
+      FUZZ_REQUIRE(!record.ends_with("\r\n") ||
+                   ParseDataLine(record.substr(0, record.size() - 2), header).kind ==
+                       DataLine::Broken);
   }
   return 0;
 }

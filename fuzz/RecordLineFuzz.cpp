@@ -20,9 +20,9 @@ RecordHeader HeaderOrMask(std::string_view line) {
   if (const std::optional<RecordHeader> header = CheckHeader(line)) {
     FUZZ_REQUIRE(HeaderLine(header->FileTraceAddress, header->FileSampleTime) == line);
     FUZZ_REQUIRE(header->FileSampleTime >= 1 && header->FileSampleTime <= MaxSampleSeconds);
-    FUZZ_REQUIRE(header->FileTraceCount ==
-                 std::count_if(header->FileTraceAddress.begin(), header->FileTraceAddress.end(),
-                               [](int a) { return a != 0; }));
+    FUZZ_REQUIRE(header->FileTraceCount == std::count_if(header->FileTraceAddress.begin(),
+                                                         header->FileTraceAddress.end(),
+                                                         [](int a) { return a != 0; }));
     return *header;
   }
   RecordHeader header;

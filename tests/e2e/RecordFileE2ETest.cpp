@@ -1,5 +1,6 @@
 // Recording simulated controllers to a record file and playing it back in the viewer, on the
-// real serial link; and what a recording killed half-way leaves behind.
+// real serial link; and what a recording killed half-way, or cut off by a vanished adapter,
+// leaves behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +129,54 @@ TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine)
   EXPECT_EQ(window_->StartBt->text(), "END VIEW");
   EXPECT_EQ(window_->State().PointCount, lines);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(window_->ComAddr[slot]->value(), slot);
+}
+
+// The adapter goes away while a recording is armed: every slot is dropped after its time-outs,
+// the recording ends with every cycle in the file, the program stays idle, and once the bus is
+// back, closing and reopening the Recorder records again.
+TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
+  const std::string path = Path("hangup.txt");
+  dialogs_.fileAnswers.push_back(QString::fromStdString(path));
+  window_->SaveBt->click();
+  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
+  window_->StartBtClick();
+  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
+  const int alive = window_->State().PointCount;
+  const std::vector<int32_t> live[] = {Trace(1, alive), Trace(2, alive), Trace(3, alive)};
+
+  StopSimulator();
+  EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning; }, 20s));
+  EXPECT_NE(Boxes().find("One of VQR device loss connection !"), std::string::npos) << Boxes();
+  EXPECT_EQ(window_->StartBt->text(), "START");
+  EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
+  const int cycles = window_->State().PointCount;
+  EXPECT_GE(cycles, alive);
+  EXPECT_EQ(DataLines(path), cycles);
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_TRUE(text.str().ends_with("End\r\n"));
+
+  // The file plays back the cycles recorded before the bus went away as they were drawn.
+  dialogs_.shown.clear();
+  View(path);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(window_->State().PointCount, cycles);
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(Trace(slot, alive), live[slot - 1]) << slot;
+  window_->StartBtClick();  // END VIEW
+
+  RestartSimulator();
+  window_->close();
+  window_->show();
+  ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
+  const std::string again = Path("again.txt");
+  dialogs_.fileAnswers.push_back(QString::fromStdString(again));
+  window_->SaveBt->click();
+  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
+  window_->StartBtClick();
+  ASSERT_TRUE(window_->State().RecRunning);
+  EXPECT_TRUE(SpinUntil([&] { return DataLines(again) >= 2; }, 6s)) << Device();
+  window_->StartBtClick();  // STOP
 }
 
 }  // namespace
