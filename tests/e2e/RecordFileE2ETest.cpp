@@ -6,37 +6,18 @@
 #include <unistd.h>
 
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
-#include <QToolButton>
 #include <fstream>
 #include <sstream>
 
-#include "SimFixture.h"
-#include "recorder/VQRREC.h"
-#include "serial/TSerialLink.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/e2e/RecorderSimFixture.h"
 
 namespace vidava::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-class RecordFileOnSimulator : public SimFixture {
+class RecordFileOnSimulator : public RecorderOnSimFixture {
  protected:
-  void SetUp() override {
-    SimFixture::SetUp();
-    window_ = std::make_unique<TVQR3>(settings_, std::make_unique<TSerialLink>());
-    window_->show();
-    ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
   static int DataLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -61,19 +42,11 @@ class RecordFileOnSimulator : public SimFixture {
     const auto& values = window_->State().TraceBuffer[slot];
     return {values.begin(), values.begin() + points};
   }
-
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  std::unique_ptr<TVQR3> window_;
-  QTemporaryDir dir_;
 };
 
 TEST_F(RecordFileOnSimulator, ARecordingPlaysBackAsItWasDrawn) {
   const std::string path = Path("three.txt");
-  dialogs_.fileAnswers.push_back(QString::fromStdString(path));
-  window_->SaveBt->click();
-  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
-  window_->StartBtClick();
+  Record(path, 3);
   // 20 cycles at 1 s; the controllers' temperatures move half a minute between cycles.
   int seen = 0;
   ASSERT_TRUE(SpinUntil(
@@ -136,10 +109,7 @@ TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine)
 // back, closing and reopening the Recorder records again.
 TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   const std::string path = Path("hangup.txt");
-  dialogs_.fileAnswers.push_back(QString::fromStdString(path));
-  window_->SaveBt->click();
-  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
-  window_->StartBtClick();
+  Record(path, 3);
   ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
   const int alive = window_->State().PointCount;
   const std::vector<int32_t> live[] = {Trace(1, alive), Trace(2, alive), Trace(3, alive)};
@@ -170,11 +140,7 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   window_->show();
   ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
   const std::string again = Path("again.txt");
-  dialogs_.fileAnswers.push_back(QString::fromStdString(again));
-  window_->SaveBt->click();
-  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
-  window_->StartBtClick();
-  ASSERT_TRUE(window_->State().RecRunning);
+  Record(again, 3);
   EXPECT_TRUE(SpinUntil([&] { return DataLines(again) >= 2; }, 6s)) << Device();
   window_->StartBtClick();  // STOP
 }

@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <QLineEdit>
-#include <QSpinBox>
-#include <QTemporaryDir>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -17,8 +14,8 @@
 
 #include "monitor/SlotFormat.h"
 #include "protocol/RegisterMap.h"
-#include "recorder/VQRREC.h"
 #include "tests/e2e/MonitorSimFixture.h"
+#include "tests/e2e/RecorderSimFixture.h"
 
 namespace vidava::e2e {
 namespace {
@@ -226,30 +223,12 @@ TEST_F(MonitorSoak, FourStationsOnAFaultyBus) {
 }
 
 // Slots 1 to 4 record healthy stations, slots 5 to 8 faulty ones, with a record file armed.
-class RecorderSoak : public SimFixture {
+class RecorderSoak : public RecorderOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override { return EightStations(); }
   sim::LineOptions Line() const override { return {SoakBaud}; }
 
-  void SetUp() override {
-    SimFixture::SetUp();
-    window_ = std::make_unique<TVQR3>(settings_, std::make_unique<TSerialLink>());
-    window_->show();
-    ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  void Start() {
-    dialogs_.fileAnswers.push_back(dir_.filePath("soak.txt"));
-    window_->SaveBt->click();
-    for (int n = 1; n <= StationCount; ++n) window_->ComAddr[n]->setValue(n);
-    window_->StartBtClick();
-    ASSERT_TRUE(window_->State().RecRunning);
-  }
+  void Start() { Record(Path("soak.txt"), StationCount); }
   int LossMessages() {
     int count = 0;
     for (const auto& box : dialogs_.shown)
@@ -257,11 +236,6 @@ class RecorderSoak : public SimFixture {
     dialogs_.shown.clear();  // kept short: the soak runs for hours
     return count;
   }
-
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  std::unique_ptr<TVQR3> window_;
-  QTemporaryDir dir_;
 };
 
 TEST_F(RecorderSoak, EightStationsOnAFaultyBus) {
