@@ -202,7 +202,7 @@ TEST_F(MonitorSoak, FourStationsOnAFaultyBus) {
     const TMonitorState& s = window_->State();
     const auto now = Clock::now();
     for (int slot = 1; slot <= 4; ++slot) {
-      // A slot taken up again counts from zero.
+      // Counted since the last look; the counters go back to 0 only when cleared.
       const int errors = s.ErrorCount[slot];
       soak.CountErrors(slot, errors >= errorsSeen[slot] ? errors - errorsSeen[slot] : errors);
       errorsSeen[slot] = errors;
@@ -214,7 +214,6 @@ TEST_F(MonitorSoak, FourStationsOnAFaultyBus) {
                   now);
       } else if (!s.SlotConnected[slot] && quiet) {
         soak.Count("slots dropped and taken up again");
-        errorsSeen[slot] = 0;
         Connect(slot, slot);
       }
     }
