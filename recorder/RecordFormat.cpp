@@ -130,6 +130,8 @@ DataLine ParseDataLine(std::string_view line, const RecordHeader& header) {
   }
   const size_t groupsEnd = FieldGroupLength * static_cast<size_t>(header.FileTraceCount);
   if (line.size() < groupsEnd) return result;
+  // Read into a copy: a line broken in a later group hands back none of its values.
+  std::array<int32_t, TraceSlots> values{};
   for (int k = 0; k < header.FileTraceCount; ++k) {
     const std::string_view group = line.substr(FieldGroupLength * k, FieldGroupLength);
     if (group[1] != ' ') return result;
@@ -139,8 +141,9 @@ DataLine ParseDataLine(std::string_view line, const RecordHeader& header) {
     if (space == std::string_view::npos) return result;
     const std::optional<int32_t> value = ReadValue(field.substr(0, space));
     if (!value) return result;
-    result.values[k] = *value;
+    values[k] = *value;
   }
+  result.values = values;
   std::string_view rest = line.substr(groupsEnd);
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   result.timeText = rest;

@@ -55,7 +55,7 @@ struct DataLine {
   std::string_view timeText;  // the rest of the line after the groups, leading spaces removed
 };
 
-// One data line without its line end. Never reads past the line.
+// One data line without its line end. Never reads past the line; a broken line holds no values.
 DataLine ParseDataLine(std::string_view line, const RecordHeader& header);
 
 }  // namespace vidava

@@ -43,6 +43,12 @@ Transmission Bus::Handle(std::string_view line) {
   return ApplyFaults(e.faults, Answer(e.station, *request), ++e.replies);
 }
 
+long Bus::Requests(int address) const {
+  std::lock_guard lock(mutex_);
+  const auto it = entries_.find(address);
+  return it == entries_.end() ? 0 : it->second.replies;
+}
+
 void Bus::Step(double seconds) {
   std::lock_guard lock(mutex_);
   for (auto& [address, entry] : entries_) entry.station.Step(seconds);

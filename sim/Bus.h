@@ -31,6 +31,8 @@ class Bus {
   // Without a value the fault's default from the fault table is used.
   void SetFault(int address, Fault fault, std::optional<int> value = std::nullopt);
   void ClearFaults(int address);
+  // Well-formed requests addressed to the station so far, answered or not.
+  long Requests(int address) const;
 
   // Runs f(Station&) under the bus lock; throws std::out_of_range for an unknown address.
   template <class F>

@@ -1,41 +1,23 @@
 // Recording simulated controllers to a record file and playing it back in the viewer, on the
-// real serial link; and what a recording killed half-way leaves behind.
+// real serial link; and what a recording killed half-way, or cut off by a vanished adapter,
+// leaves behind.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
-#include <QToolButton>
 #include <fstream>
 #include <sstream>
 
-#include "SimFixture.h"
-#include "recorder/VQRREC.h"
-#include "serial/TSerialLink.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/e2e/RecorderSimFixture.h"
 
 namespace vidava::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-class RecordFileOnSimulator : public SimFixture {
+class RecordFileOnSimulator : public RecorderOnSimFixture {
  protected:
-  void SetUp() override {
-    SimFixture::SetUp();
-    window_ = std::make_unique<TVQR3>(settings_, std::make_unique<TSerialLink>());
-    window_->show();
-    ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
-  }
-  void TearDown() override {
-    window_->close();
-    window_.reset();
-    SimFixture::TearDown();
-  }
-
-  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
   static int DataLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -60,19 +42,11 @@ class RecordFileOnSimulator : public SimFixture {
     const auto& values = window_->State().TraceBuffer[slot];
     return {values.begin(), values.begin() + points};
   }
-
-  testing::ScriptedDialogs dialogs_;
-  testing::FixedLineSettings settings_;
-  std::unique_ptr<TVQR3> window_;
-  QTemporaryDir dir_;
 };
 
 TEST_F(RecordFileOnSimulator, ARecordingPlaysBackAsItWasDrawn) {
   const std::string path = Path("three.txt");
-  dialogs_.fileAnswers.push_back(QString::fromStdString(path));
-  window_->SaveBt->click();
-  for (int slot = 1; slot <= 3; ++slot) window_->ComAddr[slot]->setValue(slot);
-  window_->StartBtClick();
+  Record(path, 3);
   // 20 cycles at 1 s; the controllers' temperatures move half a minute between cycles.
   int seen = 0;
   ASSERT_TRUE(SpinUntil(
@@ -128,6 +102,47 @@ TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine)
   EXPECT_EQ(window_->StartBt->text(), "END VIEW");
   EXPECT_EQ(window_->State().PointCount, lines);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(window_->ComAddr[slot]->value(), slot);
+}
+
+// The adapter goes away while a recording is armed: every slot is dropped after its time-outs,
+// the recording ends with every cycle in the file, the program stays idle, and once the bus is
+// back, closing and reopening the Recorder records again.
+TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
+  const std::string path = Path("hangup.txt");
+  Record(path, 3);
+  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
+  const int alive = window_->State().PointCount;
+  const std::vector<int32_t> live[] = {Trace(1, alive), Trace(2, alive), Trace(3, alive)};
+
+  StopSimulator();
+  EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning; }, 20s));
+  EXPECT_NE(Boxes().find("One of VQR device loss connection !"), std::string::npos) << Boxes();
+  EXPECT_EQ(window_->StartBt->text(), "START");
+  EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
+  const int cycles = window_->State().PointCount;
+  EXPECT_GE(cycles, alive);
+  EXPECT_EQ(DataLines(path), cycles);
+  std::stringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_TRUE(text.str().ends_with("End\r\n"));
+
+  // The file plays back the cycles recorded before the bus went away as they were drawn.
+  dialogs_.shown.clear();
+  View(path);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(window_->State().PointCount, cycles);
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(Trace(slot, alive), live[slot - 1]) << slot;
+  window_->StartBtClick();  // END VIEW
+
+  RestartSimulator();
+  window_->close();
+  window_->show();
+  ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
+  const std::string again = Path("again.txt");
+  Record(again, 3);
+  EXPECT_TRUE(SpinUntil([&] { return DataLines(again) >= 2; }, 6s)) << Device();
+  window_->StartBtClick();  // STOP
 }
 
 }  // namespace
