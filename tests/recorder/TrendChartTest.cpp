@@ -24,11 +24,21 @@ struct Samples {
   }
 };
 
-class TrendChartTest : public ::testing::TestWithParam<int> {};
+class TrendChartTest : public ::testing::TestWithParam<int> {
+ protected:
+  // A fresh chart set up for live points between 20.0 and 30.0 degrees.
+  void StartLive() {
+    chart.RangeMin = 200;
+    chart.RangeMax = 300;
+    chart.ClearChart();
+    chart.ComputeScale(s.series, 0);
+  }
+
+  TrendChart chart{GetParam()};
+  Samples s;
+};
 
 TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
-  TrendChart chart(GetParam());
-  Samples s;
   chart.RangeMin = 200;
   chart.RangeMax = 306;
   chart.RedrawChart(s.series, 0, 600);
@@ -46,12 +56,7 @@ TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
 }
 
 TEST_P(TrendChartTest, LivePointsExtendTheTracesAndClearingBlanksThem) {
-  TrendChart chart(GetParam());
-  Samples s;
-  chart.RangeMin = 200;
-  chart.RangeMax = 300;
-  chart.ClearChart();
-  chart.ComputeScale(s.series, 0);
+  StartLive();
   for (int count = 2; count <= 120; ++count) chart.PlotNewest(s.series, count, "10:00:00");
   EXPECT_EQ(chart.Rate(), "1 : 3");  // all in band: no rescale
   for (int n : {1, 4, 8}) {
@@ -64,8 +69,6 @@ TEST_P(TrendChartTest, LivePointsExtendTheTracesAndClearingBlanksThem) {
 }
 
 TEST_P(TrendChartTest, APointLeavingTheBandRescalesAndRedraws) {
-  TrendChart chart(GetParam());
-  Samples s;
   chart.RangeMin = 200;
   chart.RangeMax = 300;
   chart.ComputeScale(s.series, 0);
@@ -94,12 +97,7 @@ bool TimeLabelAt(const TrendChart& chart, int i, int designRow, int width) {
 constexpr int Lower = 35, Upper = 15;
 
 TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
-  TrendChart chart(GetParam());
-  Samples s;
-  chart.RangeMin = 200;
-  chart.RangeMax = 300;
-  chart.ClearChart();
-  chart.ComputeScale(s.series, 0);
+  StartLive();
   for (int count = 2; count <= 150; ++count) chart.PlotNewest(s.series, count, "10:00:00");
   for (auto [point, row, shown] : std::vector<std::tuple<int, int, bool>>{{50, Lower, true},
                                                                           {50, Upper, false},
@@ -111,8 +109,6 @@ TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
 }
 
 TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
-  TrendChart chart(GetParam());
-  Samples s;
   chart.RangeMin = 200;
   chart.RangeMax = 306;
   const TimeAxis axis{QTime(8, 0, 0), 2};
