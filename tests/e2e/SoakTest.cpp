@@ -33,6 +33,13 @@ constexpr auto StepEvery = 5s;  // the controllers' temperatures move this often
 constexpr auto WarmUp = 10s;
 constexpr auto Stale = 20s;                  // a healthy station not shown fresh for this long
 constexpr long MemoryGrowthLimit = 3 << 20;  // bytes after warm-up
+// AddressSanitizer keeps freed blocks in quarantine, so resident memory climbs there without a
+// leak; growth is judged in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool JudgeMemory = false;
+#else
+constexpr bool JudgeMemory = true;
+#endif
 
 struct FaultKind {
   sim::Fault fault;
@@ -160,7 +167,9 @@ class Soak {
               << std::flush;
     EXPECT_GT(requests, 0);
     EXPECT_LT(longestStale_, Stale) << "a healthy station stopped updating";
-    EXPECT_LT(rssEnd - rssWarm_, MemoryGrowthLimit) << "memory grew after warm-up";
+    if (JudgeMemory) {
+      EXPECT_LT(rssEnd - rssWarm_, MemoryGrowthLimit) << "memory grew after warm-up";
+    }
   }
 
  private:
