@@ -26,6 +26,14 @@ class RecordViewerTest : public testing::RecordFileTestBase {
     plan_ = viewer_.PlanView(sampleSeconds_, position, reposition);
     return viewer_.ShowViewWindow(plan_, TraceBuffer);
   }
+  // A window of lines d..e that loads its block afresh.
+  RecordViewer::View ShowLoaded(int d, int e) {
+    RecordViewer::Plan plan = viewer_.PlanView(1, 0, false);
+    plan.d = d;
+    plan.e = e;
+    plan.load = true;
+    return viewer_.ShowViewWindow(plan, TraceBuffer);
+  }
   // Data line shown at index i of the window (slot 0 holds the line number).
   int32_t LineAt(const RecordViewer::View& view, int i) const {
     return storage_[0][static_cast<size_t>(view.start + i)];
@@ -84,11 +92,7 @@ TEST_F(RecordViewerTest, ALongFileIsReadInBlocksAroundTheWindow) {
 
   // A window starting at 9000 is 3000 points into the block at line 6000, as close to its
   // middle as a window can be.
-  RecordViewer::Plan at9000 = viewer_.PlanView(1, 0, false);
-  at9000.d = 9000;
-  at9000.e = 9600;
-  at9000.load = true;
-  EXPECT_EQ(viewer_.ShowViewWindow(at9000, TraceBuffer).start, 3000);
+  EXPECT_EQ(ShowLoaded(9000, 9600).start, 3000);
   EXPECT_EQ(viewer_.BlockBase(), 6000);
 
   const RecordViewer::View last = Show(600);
@@ -174,13 +178,8 @@ TEST_F(RecordViewerTest, AFileCutByACrashShowsEveryCompleteLine) {
       Load({.lines = 7000, .finished = false, .tail = "0 7000   7005   "});
   ASSERT_FALSE(loaded.broken);
   EXPECT_EQ(viewer_.RecordCount(), 7000);
-  // A window starting at 9000 is 3000 points into the block at line 6000, as close to its
-  // middle as a window can be.
-  RecordViewer::Plan at9000 = viewer_.PlanView(1, 0, false);
-  at9000.d = 9000;
-  at9000.e = 9600;
-  at9000.load = true;
-  EXPECT_EQ(viewer_.ShowViewWindow(at9000, TraceBuffer).start, 3000);
+  // A far window loads the block at line 6000, which holds the last complete lines.
+  EXPECT_EQ(ShowLoaded(9000, 9600).start, 3000);
   EXPECT_EQ(viewer_.BlockBase(), 6000);
 
   const RecordViewer::View last = Show(600);
