@@ -40,8 +40,7 @@ constexpr QRect ErrClearBtRect{154, 4, 16, 16};
 constexpr QRect ErrMessRect{22, 324, 220, 22};
 constexpr QRect UpLoadLabelRect{260, 326, 80, 20};
 constexpr QRect UpLoadBarRect{342, 326, 300, 20};
-// Everything stays in the top 360 design pixels: on a 16:9 screen the width-based scale leaves
-// no more height than that, and the parameter editor takes the room below.
+// The slots stay in the top 360 design pixels; the parameter editor takes the room below.
 constexpr QRect ExitBt2Rect{698, 322, 80, 28};
 constexpr int DigitPixels = 32;
 constexpr int DigitBoxSlack = 6;  // the line edit's own text margins and cursor room
