@@ -59,17 +59,33 @@ void SamplingEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, ui
 
 void SamplingEngine::ReceiveChars(uint16_t count) {
   TRecorderState& s = state_;
+  // Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is
+  // read and dropped, so it is neither taken as a sample nor charged to the next controller.
+  if (!s.RecAwaitingReply) {
+    std::string late;
+    ReceiveReplyChars(link_, count, late, s.RecLastRxChar);
+    return;
+  }
   if (!ReceiveReplyChars(link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
+  const Reply reply = ParseReply(s.RecRxBuffer);
+  // Noise or another station's line (the late reply of the controller asked before, say) is
+  // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
+  if (s.RecRunning && (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot])) {
+    s.RecRxBuffer.clear();
+    return;
+  }
   try {
     link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
   } catch (const SerialError&) {
   }
   s.RecAwaitingReply = false;
-  HandleReply();
+  if (s.RecRunning) HandleReply(reply);
 }
 
 void SamplingEngine::ReplyTimedOut() {
   TRecorderState& s = state_;
+  // An expiry already on its way when the reply came: the exchange is over.
+  if (!s.RecAwaitingReply) return;
   try {
     link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
     link_.DiscardOutput();
@@ -78,19 +94,16 @@ void SamplingEngine::ReplyTimedOut() {
   }
   s.RecRxBuffer.clear();
   s.RecAwaitingReply = false;
-  if (s.RecRunning) CountFailure(true);
+  if (s.RecRunning) CountFailure();
 }
 
-void SamplingEngine::HandleReply() {
+// A reply of the station asked.
+void SamplingEngine::HandleReply(const Reply& reply) {
   TRecorderState& s = state_;
-  if (!s.RecRunning) return;
-  const Reply reply = ParseReply(s.RecRxBuffer);
-  // Noise or another station's line: the next tick asks again.
-  if (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot]) return CountFailure(false);
   // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
   // its count or with another count than PV and SV need: asked again at once.
   if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
-    return CountFailure(true);
+    return CountFailure();
 
   s.SlotTimeouts[s.RecSlot] = 0;
   const int pv = SignedWord(reply.Word(0));
@@ -107,10 +120,10 @@ void SamplingEngine::HandleReply() {
 
 // Time-outs and bad replies count together, so a controller that answers only garbage is
 // dropped like a silent one instead of holding up the other slots for ever.
-void SamplingEngine::CountFailure(bool askAgain) {
+void SamplingEngine::CountFailure() {
   TRecorderState& s = state_;
   if (++s.SlotTimeouts[s.RecSlot] > MaxSlotFailures) return DropController(s.RecSlot);
-  if (askAgain && !s.RecAwaitingReply) SendSampleRequest();
+  if (!s.RecAwaitingReply) SendSampleRequest();
 }
 
 void SamplingEngine::DropController(int slot) {

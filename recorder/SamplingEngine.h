@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "protocol/Frame.h"
 #include "recorder/RecorderState.h"
 
 namespace vidava {
@@ -37,16 +38,14 @@ class SamplingEngine {
   void SampleTick();
   // The port's event: characters available, or the reply time-out expired.
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
-  // Checks and uses the reply in RecRxBuffer (only while RecRunning).
-  void HandleReply();
-
   int FirstUsedSlot() const;
   int NextUsedSlot(int after) const;
 
  private:
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
-  void CountFailure(bool askAgain);
+  void HandleReply(const Reply& reply);
+  void CountFailure();
   void DropController(int slot);
   void CompleteCycle();
 

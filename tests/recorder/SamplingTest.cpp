@@ -131,8 +131,9 @@ TEST_P(GarbageReplyTest, ControllerIsDroppedAfterTheFourthAndTheOthersGoOn) {
   for (int n = 1; n <= 4; ++n) {
     ASSERT_EQ(link->TakeWritten().substr(0, 3), ":01") << n;
     link->Deliver(GetParam().reply);
-    // Noise is not asked again at once: the next tick asks.
-    if (link->written.size() == size_t(n)) window->Timer1Timer();
+    // A bad reply of the station asked is asked again at once; noise and another station's
+    // line leave it to the reply time-out.
+    if (link->written.size() == size_t(n)) link->FireActiveTimer();
   }
   EXPECT_EQ(state().TraceAddress[1], 0);
   EXPECT_EQ(LossMessages(), 1);
@@ -157,6 +158,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Garbage{"NoColon", "01030400FD012CCB\r\n"},
                       Garbage{"OtherStation", FakeController::ReadReply(9, {253, 300})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A line that is not the answer (another station's late reply, noise) neither ends the wait
+// nor counts against the station asked; between cycles whatever arrives is dropped unread.
+TEST_F(SamplingTest, OnlyTheStationAskedEndsTheWait) {
+  SetAddresses({1, 2});
+  AddStation(1, 253);
+  AddStation(2, 300);
+  Start();
+  ASSERT_EQ(link->TakeWritten().substr(0, 3), ":01");
+  link->Deliver(FakeController::ReadReply(2, {111, 0}));
+  link->Deliver("noise\r\n");
+  EXPECT_TRUE(state().RecAwaitingReply);
+  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_EQ(link->TakeWritten(), "");
+  link->Deliver(FakeController::ReadReply(1, {253, 300}));
+  EXPECT_EQ(state().SlotTimeouts[1], 0);
+  EXPECT_EQ(state().TraceBuffer[1][0], 253);
+  EXPECT_EQ(RunCycle(), "02");
+  EXPECT_EQ(state().PointCount, 1);
+
+  link->Deliver(FakeController::ReadReply(1, {999, 300}));
+  EXPECT_EQ(link->TakeWritten(), "");
+  EXPECT_EQ(state().TraceBuffer[1][1], 0);
+  EXPECT_EQ(state().SlotTimeouts[1], 0);
+  EXPECT_EQ(Tick(), "01 02");
+  EXPECT_EQ(state().TraceBuffer[1][1], 253);
+}
 
 // 600 cycles fill indices 0..599 of a page; the 601st, stored at 600, starts the next page.
 TEST_F(SamplingTest, The601stCycleStartsANewPage) {
