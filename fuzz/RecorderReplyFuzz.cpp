@@ -1,0 +1,238 @@
+// The Recorder's reply handling: the sampling engine on a scripted line, fed replies, noise,
+// time-outs and ticks. Whatever arrives, one well-formed read request at a time goes out to a
+// slot in use, a sample is taken only from a valid reply of the station asked, a controller is
+// dropped exactly when it has failed four exchanges in a row, and a cycle completes only when
+// every slot still in use has answered.
+//
+// Input: the first byte chooses the slots in use (bit n-1: slot n), the second gives slots the
+// address of the slot before them (bit n-1: slot n shares, else it has address n); then events:
+// 0xFF the reply time-out (only while it is armed, as the real line has it), 0xFE a sample tick,
+// 0xFD a correct answer to the request in flight (its two words from the next bytes); any other
+// bytes arrive on the line, in batches that end after a line feed.
+#include <set>
+#include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "protocol/Frame.h"
+#include "recorder/SamplingEngine.h"
+#include "sim/RequestFrame.h"
+#include "tests/support/ScriptedLink.h"
+
+using namespace vidava;
+
+namespace {
+
+constexpr uint8_t TimeOutEvent = 0xFF;
+constexpr uint8_t TickEvent = 0xFE;
+constexpr uint8_t AnswerEvent = 0xFD;
+constexpr size_t MaxReplyChars = 1024;  // the engine keeps no more of a line
+constexpr size_t RequestLength = 17;
+
+// What the engine tells its window, kept for the checks; the page wraps as the window's does.
+struct Listener : SamplingEngine::Listener {
+  TRecorderState& state;
+  struct Sample {
+    int slot, pv, sv;
+  };
+  std::vector<Sample> samples;
+  std::vector<int> dropped;
+  int cycles = 0;
+  int lost = 0;
+
+  explicit Listener(TRecorderState& s) : state(s) {}
+  void SampleRead(int slot, int pv, int sv) override { samples.push_back({slot, pv, sv}); }
+  void CycleCompleted() override {
+    ++cycles;
+    if (++state.PointCount > PagePoints) state.PointCount = 1;
+  }
+  void SlotDropped(int slot) override { dropped.push_back(slot); }
+  void NothingLeft() override { state.RecRunning = false; }
+  void ControllerLost() override { ++lost; }
+  void Clear() {
+    samples.clear();
+    dropped.clear();
+    cycles = lost = 0;
+  }
+};
+
+struct Bench {
+  TRecorderState state;
+  testing::ScriptedLink link;
+  Listener listener{state};
+  SamplingEngine engine{state, link, listener};
+  std::set<int> answered;    // slots that gave a sample in this cycle
+  PerTrace<int> failures{};  // failed exchanges in a row, counted here on their own
+  uint16_t timeoutTrigger = 0;
+
+  Bench() {
+    link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t count) {
+      engine.SerialLink1Trigger(msg, handle, count);
+    });
+    link.SetOpen(true);
+    timeoutTrigger = link.AddTimer();
+  }
+
+  // A fresh recording of the slots the input chooses. The bench lives across inputs: assigning
+  // a fresh state reuses the trace buffers, which keeps the target fast.
+  void Start(const uint8_t* data) {
+    static const TRecorderState fresh;
+    state = fresh;
+    state.RecTimeoutTrigger = timeoutTrigger;
+    link.SetTimerState(timeoutTrigger, 0, false);
+    link.DiscardInput();
+    link.written.clear();
+    answered.clear();
+    failures = {};
+    for (int n = 1; n <= TraceSlots; ++n) {
+      const bool used = data[0] & (1 << (n - 1));
+      const bool shares = n > 1 && (data[1] & (1 << (n - 1))) && state.TraceAddress[n - 1] != 0;
+      state.TraceAddress[n] = !used ? 0 : shares ? state.TraceAddress[n - 1] : n;
+    }
+    state.RecSlot = static_cast<uint16_t>(engine.FirstUsedSlot());
+    state.RecRunning = state.RecSlot != 0;
+    if (state.RecRunning) engine.SendSampleRequest();
+  }
+};
+
+void CheckState(const TRecorderState& s) {
+  FUZZ_REQUIRE(s.RecRxBuffer.size() <= MaxReplyChars);
+  FUZZ_REQUIRE(s.PointCount >= 0 && s.PointCount <= PagePoints);
+  if (!s.RecRunning) return;
+  FUZZ_REQUIRE(s.RecSlot >= 1 && s.RecSlot <= TraceSlots && s.TraceAddress[s.RecSlot] != 0);
+  for (int n = 1; n <= TraceSlots; ++n)
+    FUZZ_REQUIRE(s.TraceAddress[n] == 0 || s.SlotTimeouts[n] <= MaxSlotFailures);
+}
+
+// At most one frame per event, and each the PV and SV read of the slot now asked.
+void CheckSent(const Bench& b, size_t before) {
+  const TRecorderState& s = b.state;
+  FUZZ_REQUIRE(b.link.written.size() <= before + 1);
+  if (b.link.written.size() == before) return;
+  const std::string& frame = b.link.written.back();
+  FUZZ_REQUIRE(frame.size() == RequestLength);
+  const auto request = sim::ParseRequest(frame);
+  FUZZ_REQUIRE(request.has_value() && request->function == FunctionRead);
+  FUZZ_REQUIRE(request->body == std::vector<uint8_t>({0x47, 0x00, 0x00, 0x02}));
+  FUZZ_REQUIRE(s.RecRunning && request->address == s.TraceAddress[s.RecSlot]);
+  FUZZ_REQUIRE(frame == s.RecTxFrame && s.RecAwaitingReply);
+}
+
+// A sample comes only from a valid two-word read reply of the station asked, for the slot
+// asked, and lands in the trace at the current point.
+void CheckSample(const Bench& b, const Listener::Sample& sample, const std::string& line,
+                 int slotAsked, int addressAsked, int pointAsked) {
+  FUZZ_REQUIRE(sample.slot == slotAsked);
+  const Reply r = ParseReply(line.substr(0, MaxReplyChars));
+  FUZZ_REQUIRE(r.hasColon && r.valid && r.address == addressAsked);
+  FUZZ_REQUIRE(r.function == FunctionRead && r.byteCount == 4 && r.WordCount() == 2);
+  FUZZ_REQUIRE(sample.pv == static_cast<int16_t>(r.Word(0)));
+  FUZZ_REQUIRE(sample.sv == static_cast<int16_t>(r.Word(1)));
+  FUZZ_REQUIRE(b.state.TraceBuffer[slotAsked][pointAsked] == sample.pv);
+}
+
+std::string AnswerInFlight(const TRecorderState& s, const uint8_t*& at, const uint8_t* end,
+                           std::vector<uint16_t>& words) {
+  words.clear();
+  for (int i = 0; i < 2; ++i) {
+    uint16_t w = 0;
+    for (int k = 0; k < 2; ++k) w = static_cast<uint16_t>(w << 8 | (at < end ? *at++ : 0));
+    words.push_back(w);
+  }
+  return sim::ReadReply(s.TraceAddress[s.RecSlot], words);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  static Bench b;
+  b.Start(data);
+  const TRecorderState& s = b.state;
+  const uint8_t* at = data + 2;
+  const uint8_t* const end = data + size;
+  while (at < end && s.RecRunning) {
+    const std::string rxBefore = s.RecRxBuffer;
+    const int slotAsked = s.RecSlot;
+    const int addressAsked = s.TraceAddress[slotAsked];
+    const int pointAsked = s.PointCount;
+    const bool awaiting = s.RecAwaitingReply;
+    const bool timerArmed = b.link.TimerActive(s.RecTimeoutTrigger);
+    const PerTrace<int> addressesBefore = s.TraceAddress;
+    const size_t sentBefore = b.link.written.size();
+    b.listener.Clear();
+    std::string line;  // what arrived on the line in this event
+    std::vector<uint16_t> answer;
+    const uint8_t event = *at++;
+    switch (event) {
+      case TimeOutEvent:
+        if (timerArmed) b.link.FireTimer(s.RecTimeoutTrigger);
+        break;
+      case TickEvent:
+        b.engine.SampleTick();
+        break;
+      case AnswerEvent:
+        line = AnswerInFlight(s, at, end, answer);
+        break;
+      default:
+        line.assign(1, static_cast<char>(event));
+        while (at < end && line.back() != '\n' && *at < AnswerEvent)
+          line += static_cast<char>(*at++);
+        break;
+    }
+    if (!line.empty()) b.link.Deliver(line);
+
+    CheckState(s);
+    CheckSent(b, sentBefore);
+    const Listener& l = b.listener;
+    const bool sent = b.link.written.size() > sentBefore;
+    const bool lineEnded = !line.empty() && line.back() == '\n';
+    if (event == TickEvent && awaiting) FUZZ_REQUIRE(!sent);
+    // Nothing is asked between cycles, so nothing that arrives then is taken or charged.
+    if ((event != TickEvent && !awaiting) || (!line.empty() && !lineEnded))
+      FUZZ_REQUIRE(!sent && l.samples.empty() && l.dropped.empty());
+    FUZZ_REQUIRE(l.samples.size() <= 1);
+    if (!l.samples.empty())
+      CheckSample(b, l.samples[0], rxBefore + line, slotAsked, addressAsked, pointAsked);
+    if (event == AnswerEvent && awaiting && rxBefore.empty()) {
+      FUZZ_REQUIRE(l.samples.size() == 1);
+      FUZZ_REQUIRE(l.samples[0].pv == static_cast<int16_t>(answer[0]));
+    }
+
+    // Failed exchanges in a row: the fourth drops every slot of that station, and only then.
+    const bool exchangeEnded =
+        awaiting && event != TickEvent && (sent || !s.RecAwaitingReply || !s.RecRunning);
+    if (event == TimeOutEvent && awaiting) FUZZ_REQUIRE(exchangeEnded);
+    // Noise or another station's line is not the answer: the wait goes on.
+    if (lineEnded && awaiting) {
+      const Reply r = ParseReply((rxBefore + line).substr(0, MaxReplyChars));
+      if (!r.hasColon || r.address != addressAsked)
+        FUZZ_REQUIRE(!exchangeEnded && s.RecRxBuffer.empty());
+    }
+    if (!l.samples.empty()) {
+      b.failures[slotAsked] = 0;
+    } else if (exchangeEnded) {
+      ++b.failures[slotAsked];
+    }
+    if (b.failures[slotAsked] > MaxSlotFailures) {
+      std::vector<int> ofStation;
+      for (int n = 1; n <= TraceSlots; ++n)
+        if (addressesBefore[n] == addressAsked) ofStation.push_back(n);
+      FUZZ_REQUIRE(l.dropped == ofStation && l.lost == 1);
+      for (const int n : ofStation) FUZZ_REQUIRE(s.TraceAddress[n] == 0);
+    } else {
+      FUZZ_REQUIRE(l.dropped.empty() && l.lost == 0);
+    }
+    for (const int n : l.dropped) b.failures[n] = 0;
+
+    // A cycle completes only when every slot still in use has given its sample.
+    for (const auto& sample : l.samples) b.answered.insert(sample.slot);
+    FUZZ_REQUIRE(l.cycles <= 1);
+    if (l.cycles == 1) {
+      for (int n = 1; n <= TraceSlots; ++n)
+        if (s.TraceAddress[n] != 0) FUZZ_REQUIRE(b.answered.count(n) == 1);
+      b.answered.clear();
+      FUZZ_REQUIRE(!s.RecAwaitingReply && s.RecSlot == b.engine.FirstUsedSlot());
+    }
+  }
+  return 0;
+}
