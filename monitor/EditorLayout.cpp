@@ -32,9 +32,8 @@ constexpr QRect PassEditRect{84, 548, 82, 22};
 constexpr QRect OpPanelRect{170, 542, 464, 34};
 constexpr int OpButtonWidth = 89, OpButtonGap = 3;
 constexpr QRect DrawBtRect{638, 546, 156, 26};
-// The user types at most 5 characters (the key handler holds them there); what the controller
-// holds can take 7 ("-3276.8") and must be shown whole.
-constexpr int FieldChars = 5;
+// The user types at most 5 characters (the key handler holds them there), but what the
+// controller holds can take 7 ("-3276.8") and must be shown whole.
 constexpr int ShownChars = 7;
 constexpr double EditorPoints = 8;
 

@@ -12,6 +12,7 @@ namespace vidava {
 namespace {
 
 constexpr int TimeoutsToDrop = 3;
+constexpr int UnusableRepliesAskedAgain = 3;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void TVQR2::ReportResult() {
   const int code = s.ErrorCode;
   s.ErrorCode = 0;
   if (code == 0) {
-    s.TimeoutRun[slot] = 0;
+    s.TimeoutRun[slot] = s.UnusableRun[slot] = 0;
     ShowCounters(slot);
     return;
   }
@@ -44,8 +45,23 @@ void TVQR2::ReportResult() {
   }
 }
 
+// A reply that cannot be used is asked again at once without counting an error. A station that
+// never answers usably must not hold the line for ever, though: its fourth unusable reply in a
+// row counts as a time-out, so it is dropped like a silent one and the other slots go on.
+void TVQR2::AskAgain() {
+  TMonitorState& s = state_;
+  const int slot = ChargedSlot();
+  if (++s.UnusableRun[slot] > UnusableRepliesAskedAgain) {
+    s.UnusableRun[slot] = 0;
+    s.ErrorCode = TimeoutError;
+    ReportResult();
+    if (s.ConnectedCount == 0) return;
+  }
+  SendNextRequest();
+}
+
 void TVQR2::DropSilentSlot(int slot) {
-  state_.TimeoutRun[slot] = 0;
+  state_.TimeoutRun[slot] = state_.UnusableRun[slot] = 0;
   CancelSlot(slot);
   StartCycle();
 }

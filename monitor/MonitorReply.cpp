@@ -19,10 +19,11 @@ void TVQR2::HandleReply() {
   }
   switch (reply.function) {
     case FunctionRead:
-      // A reply with a wrong LRC, or one holding fewer words than were asked, is asked again
-      // without counting an error; only the first three words are ever used.
-      if (reply.valid && reply.WordCount() >= static_cast<size_t>(s.RequestWords))
-        HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
+      // A reply with a wrong LRC, or one holding fewer words than were asked, is asked again;
+      // only the first three words are ever used.
+      if (!reply.valid || reply.WordCount() < static_cast<size_t>(s.RequestWords))
+        return AskAgain();
+      HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
       break;
     case FunctionWrite:
       HandleWriteEcho();
@@ -36,7 +37,8 @@ void TVQR2::HandleReply() {
     default:
       // The factory commands carry a function code of their own; their echo is the frame
       // itself. Not taking it as an echo would send the command again and again.
-      if (s.RequestWords == 0) HandleWriteEcho();
+      if (s.RequestWords != 0) return AskAgain();
+      HandleWriteEcho();
       break;
   }
   ReportResult();

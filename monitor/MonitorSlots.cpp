@@ -31,6 +31,7 @@ void TVQR2::ResetMonitor() {
     s.SlotActive[slot] = s.SlotConnected[slot] = false;
     s.WriteAllowed[slot] = s.HasDecimal[slot] = s.TrendWrapped[slot] = false;
     s.TrendIndex[slot] = s.ErrorCount[slot] = s.RequestCount[slot] = s.TimeoutRun[slot] = 0;
+    s.UnusableRun[slot] = 0;
     ShowCounters(slot);
   }
   PrepareChart();

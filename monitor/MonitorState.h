@@ -55,6 +55,7 @@ struct TMonitorState {
   PerSlot<int> RequestCount{};
   PerSlot<int> ErrorCount{};
   PerSlot<int> TimeoutRun{};
+  PerSlot<int> UnusableRun{};  // replies in a row asked again without counting an error
   PerSlot<int> FirmwareWord{};
   PerSlot<int> AutoTuneState{};
   PerSlot<int> OutputDivisor{};

@@ -178,6 +178,7 @@ class TVQR2 : public QWidget {
   void HandleReply();
   void DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3);
   void ReportResult();
+  void AskAgain();
 
   // The parameter editor as the engine sees it (EditorDisplay.cpp, EditorWrite.cpp).
   void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);

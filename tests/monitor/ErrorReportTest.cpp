@@ -32,6 +32,24 @@ TEST_F(MonitorFixture, ThreeTimeoutsDropASlotWhileTheOtherKeepsPolling) {
   EXPECT_TRUE(window->Timer1->isActive());
 }
 
+// Unusable replies are asked again at once, but not for ever: every fourth in a row counts as a
+// time-out, so a station that only sends broken replies is dropped and cannot hold up the rest.
+TEST_F(MonitorFixture, AStationThatOnlySendsBrokenRepliesIsDroppedLikeASilentOne) {
+  bus->AddStation(1, 0x120);
+  bus->AddStation(2, 0x120);
+  Connect(1, 1);
+  Connect(2, 2);
+  bus->Run(5 + 10 + 8);
+  bus->badChecksum.insert(2);
+  const auto asked = bus->Run(40);
+  EXPECT_EQ(CountFor(asked, "02:"), 12);
+  EXPECT_EQ(CountFor(asked, "01:"), 28);
+  EXPECT_FALSE(state().SlotConnected[2]);
+  EXPECT_EQ(state().ErrorCount[2], 3);
+  EXPECT_EQ(window->ErrMess->text(), "Time out error");
+  EXPECT_TRUE(state().SlotConnected[1]);
+}
+
 TEST_F(MonitorFixture, GoodReplyBetweenTimeoutsStartsTheRunAgain) {
   bus->AddStation(1, 0x120);
   Connect(1, 1);

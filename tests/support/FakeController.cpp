@@ -66,7 +66,9 @@ std::string FakeController::AnswerNext() {
   } else {
     std::vector<uint16_t> words;
     for (int k = 0; k < count; ++k) words.push_back(registers[address][first + k]);
-    link_.Deliver(ReadReply(address, words));
+    std::string reply = ReadReply(address, words);
+    if (badChecksum.count(address)) reply[reply.size() - 3] ^= 1;  // a hex digit stays one
+    link_.Deliver(reply);
   }
   return Describe(frame);
 }

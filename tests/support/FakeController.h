@@ -35,6 +35,7 @@ class FakeController {
 
   std::map<int, std::map<int, uint16_t>> registers;  // station -> register -> word
   std::set<int> silent;                              // stations that never answer
+  std::set<int> badChecksum;                         // stations whose read replies fail the LRC
 
  private:
   ScriptedLink& link_;
