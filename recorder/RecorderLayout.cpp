@@ -14,6 +14,7 @@
 
 #include "recorder/ChartCanvas.h"
 #include "recorder/VQRREC.h"
+#include "ui/ColourPanel.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 
@@ -61,7 +62,9 @@ QSpinBox* ArrowsOnly(QWidget* parent, int minimum, int maximum, int value) {
   auto* box = new QSpinBox(parent);
   box->setRange(minimum, maximum);
   box->setValue(value);
-  if (auto* text = box->findChild<QLineEdit*>()) text->setReadOnly(true);
+  auto* text = box->findChild<QLineEdit*>();
+  text->setReadOnly(true);
+  text->setAutoFillBackground(true);  // shows the colour an address box is painted with
   box->setAlignment(Qt::AlignRight);
   return box;
 }
@@ -107,8 +110,8 @@ void TVQR3::CreateToolBar() {
 }
 
 void TVQR3::CreateStartControls() {
-  BackGndP = Named(new QWidget(this), "BackGndP", "Recording state");
-  BackGndP->setAutoFillBackground(true);
+  BackGndP = Named(new ColourPanel(palette().color(QPalette::Window), this), "BackGndP",
+                   "Recording state");
   StartBt = Named(new QPushButton("START", BackGndP), "StartBt");
   StartBt->setToolTip("Start Record/View");
 }

@@ -1,6 +1,7 @@
 // The Recorder's two modes, START and STOP, and the controls that follow them.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -11,6 +12,7 @@
 #include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
 #include "serial/ISerialLink.h"
+#include "ui/ColourPanel.h"
 
 namespace vidava {
 namespace {
@@ -182,13 +184,11 @@ void TVQR3::TrackBar1Change() {
 }
 
 bool TVQR3::BackgroundBusy() const {
-  return BackGndP->palette().color(QPalette::Window) != Lime;
+  return BackGndP->Colour() != Lime;
 }
 
 void TVQR3::SetBackground(bool busy) {
-  QPalette colors = BackGndP->palette();
-  colors.setColor(QPalette::Window, busy ? Red : Lime);
-  BackGndP->setPalette(colors);
+  BackGndP->SetColour(busy ? Red : Lime);
 }
 
 void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {
@@ -196,10 +196,13 @@ void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {
   StartBt->setToolTip(hint);
 }
 
+// The colour goes on the box's text field, which fills its own background: a new palette on
+// the spin box itself would give it new entries in the style's pixmap cache at every change.
 void TVQR3::PaintAddressBox(int slot, const QColor& color) {
-  QPalette colors = ComAddr[slot]->palette();
+  QLineEdit* field = ComAddr[slot]->findChild<QLineEdit*>();
+  QPalette colors = field->palette();
   colors.setColor(QPalette::Base, color);
-  ComAddr[slot]->setPalette(colors);
+  field->setPalette(colors);
 }
 
 void TVQR3::PaintAddressBoxes(const QColor& color) {

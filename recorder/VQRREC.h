@@ -26,6 +26,7 @@ namespace vidava {
 class ISerialLink;
 class ILineSettings;
 class ChartCanvas;
+class ColourPanel;
 
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
@@ -48,7 +49,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   QToolButton* DrawBt = nullptr;
   QToolButton* SaveBt = nullptr;
   QToolButton* ExitBt3 = nullptr;
-  QWidget* BackGndP = nullptr;
+  ColourPanel* BackGndP = nullptr;
   QPushButton* StartBt = nullptr;
   PerTrace<QLabel*> Panel{};
   PerTrace<QSpinBox*> ComAddr{};

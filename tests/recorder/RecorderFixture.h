@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 
 #include "protocol/RegisterMap.h"
 #include "recorder/VQRREC.h"
+#include "ui/ColourPanel.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
@@ -53,8 +55,10 @@ class RecorderFixture : public ::testing::Test {
     window->Timer1Timer();
     return RunCycle();
   }
-  QColor BoxColor(int slot) const { return window->ComAddr[slot]->palette().color(QPalette::Base); }
-  QColor Background() const { return window->BackGndP->palette().color(QPalette::Window); }
+  QColor BoxColor(int slot) const {
+    return window->ComAddr[slot]->findChild<QLineEdit*>()->palette().color(QPalette::Base);
+  }
+  QColor Background() const { return window->BackGndP->Colour(); }
   const TRecorderState& state() const { return window->State(); }
   int LossMessages() const {
     int n = 0;

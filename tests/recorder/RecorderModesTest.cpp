@@ -93,6 +93,26 @@ TEST_F(RecorderModesTest, StartAndStop) {
   EXPECT_EQ(state().PointCount, 0);
 }
 
+// The style caches a control's look per palette, so a new palette at every START, STOP or lost
+// station would fill that cache for as long as the window records.
+TEST_F(RecorderModesTest, StartStopAndALostStationGiveNoControlANewPalette) {
+  SetAddresses({1, 2});
+  AddStation(1, 250);
+  bus->silent.insert(2);
+  const qint64 button = window->StartBt->palette().cacheKey();
+  const qint64 box = window->ComAddr[2]->palette().cacheKey();
+  for (int round = 0; round < 3; ++round) {
+    Start();
+    EXPECT_EQ(Background(), Red);
+    RunCycle();
+    EXPECT_EQ(BoxColor(2), Red);
+    window->StartBtClick();
+    EXPECT_EQ(Background(), Lime);
+  }
+  EXPECT_EQ(window->StartBt->palette().cacheKey(), button);
+  EXPECT_EQ(window->ComAddr[2]->palette().cacheKey(), box);
+}
+
 TEST_F(RecorderModesTest, StartWithNoAddressStartsNothing) {
   SetAddresses({0});
   Start();
