@@ -198,11 +198,18 @@ void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {
 
 // The colour goes on the box's text field, which fills its own background: a new palette on
 // the spin box itself would give it new entries in the style's pixmap cache at every change.
+QLineEdit* TVQR3::AddressField(int slot) const {
+  return ComAddr[slot]->findChild<QLineEdit*>();
+}
+
+QColor TVQR3::AddressBoxColor(int slot) const {
+  return AddressField(slot)->palette().color(QPalette::Base);
+}
+
 void TVQR3::PaintAddressBox(int slot, const QColor& color) {
-  QLineEdit* field = ComAddr[slot]->findChild<QLineEdit*>();
-  QPalette colors = field->palette();
+  QPalette colors = AddressField(slot)->palette();
   colors.setColor(QPalette::Base, color);
-  field->setPalette(colors);
+  AddressField(slot)->setPalette(colors);
 }
 
 void TVQR3::PaintAddressBoxes(const QColor& color) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -89,6 +91,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void StopViewing();
   // BackGndP is red: recording, loading or viewing.
   bool BackgroundBusy() const;
+  // White, or red once its station was lost.
+  QColor AddressBoxColor(int slot) const;
 
   // The sampling engine, and what the window does with its results (RecorderEngine.cpp,
   // SampleReply.cpp).
@@ -138,6 +142,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   // Mode helpers (RecorderModes.cpp).
   void SetBackground(bool busy);
   void SetStartCaption(const QString& caption, const QString& hint);
+  QLineEdit* AddressField(int slot) const;
   void PaintAddressBox(int slot, const QColor& color);
   void PaintAddressBoxes(const QColor& color);
   void EnableAddressBoxes(bool enabled);

@@ -1,5 +1,4 @@
 // The Recorder on the real serial link, sampling simulated controllers in real time.
-#include <QLineEdit>
 #include <QSpinBox>
 
 #include "SimFixture.h"
@@ -72,8 +71,7 @@ TEST_F(RecorderOnSimulator, ASilencedStationIsDroppedAndTheOthersGoOn) {
   Bus().SetFault(2, sim::Fault::Silent);
   ASSERT_TRUE(SpinUntil([&] { return State().TraceAddress[2] == 0; }, 5s));
   EXPECT_TRUE(HasLossMessage());
-  EXPECT_EQ(window_->ComAddr[2]->findChild<QLineEdit*>()->palette().color(QPalette::Base),
-            QColor(Qt::red));
+  EXPECT_EQ(window_->AddressBoxColor(2), QColor(Qt::red));
   const int before = State().PointCount;
   ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= before + 2; }, 4s));
   EXPECT_TRUE(State().RecRunning);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -55,9 +54,7 @@ class RecorderFixture : public ::testing::Test {
     window->Timer1Timer();
     return RunCycle();
   }
-  QColor BoxColor(int slot) const {
-    return window->ComAddr[slot]->findChild<QLineEdit*>()->palette().color(QPalette::Base);
-  }
+  QColor BoxColor(int slot) const { return window->AddressBoxColor(slot); }
   QColor Background() const { return window->BackGndP->Colour(); }
   const TRecorderState& state() const { return window->State(); }
   int LossMessages() const {
