@@ -38,9 +38,9 @@ std::unique_ptr<Application> CreateWindows(const LinkFactory& newLink) {
   auto app = std::make_unique<Application>();
   app->TVQR0 = std::make_unique<vidava::TVQR0>(DesignLink(newLink, 1, true));
   app->TVQR1 = std::make_unique<vidava::TVQR1>(app->TVQR0.get());
-  app->TVQR2 = std::make_unique<vidava::TVQR2>(*app->TVQR1, DesignLink(newLink, 0, false));
+  app->TVQR2 = std::make_unique<monitor::TVQR2>(*app->TVQR1, DesignLink(newLink, 0, false));
   app->TVQR4 = std::make_unique<vidava::TVQR4>(app->TVQR0.get());
-  app->TVQR3 = std::make_unique<vidava::TVQR3>(*app->TVQR1, DesignLink(newLink, 1, true));
+  app->TVQR3 = std::make_unique<recorder::TVQR3>(*app->TVQR1, DesignLink(newLink, 1, true));
   app->TVQR0->SetToolWindows(
       {app->TVQR1.get(), app->TVQR2.get(), app->TVQR4.get(), app->TVQR3.get()});
   return app;

@@ -21,9 +21,9 @@ using LinkFactory = std::function<std::unique_ptr<ISerialLink>()>;
 struct Application {
   std::unique_ptr<vidava::TVQR0> TVQR0;
   std::unique_ptr<vidava::TVQR1> TVQR1;
-  std::unique_ptr<vidava::TVQR2> TVQR2;
+  std::unique_ptr<monitor::TVQR2> TVQR2;
   std::unique_ptr<vidava::TVQR4> TVQR4;
-  std::unique_ptr<vidava::TVQR3> TVQR3;
+  std::unique_ptr<recorder::TVQR3> TVQR3;
 };
 
 // The program's look: title and the default sans-serif font at 8 points.

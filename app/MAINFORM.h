@@ -13,21 +13,26 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 
+namespace vidava::monitor {
+class TVQR2;
+}
+namespace vidava::recorder {
+class TVQR3;
+}
+
 namespace vidava {
 
 class ISerialLink;
 class TesterPanel;
 class TVQR1;
-class TVQR2;
-class TVQR3;
 class TVQR4;
 
 // The windows the main window opens; they are created after it.
 struct ToolWindows {
   TVQR1* settings = nullptr;
-  TVQR2* monitor = nullptr;
+  monitor::TVQR2* monitor = nullptr;
   TVQR4* about = nullptr;
-  TVQR3* recorder = nullptr;
+  recorder::TVQR3* recorder = nullptr;
 };
 
 // The main window "VQR COMMUNICATION PROGRAM": the menu and tool bar that open every tool,

@@ -21,13 +21,14 @@ using vidava::bench::CountingLink;
 using vidava::bench::ExchangeLog;
 using vidava::bench::kCom;
 
-int Requests(const vidava::TVQR2& window) {
+int Requests(const vidava::monitor::TVQR2& window) {
   int n = 0;
-  for (int slot = 1; slot <= vidava::SlotCount; ++slot) n += window.State().RequestCount[slot];
+  for (int slot = 1; slot <= vidava::monitor::SlotCount; ++slot)
+    n += window.Engine().State().RequestCount[slot];
   return n;
 }
 
-void SpinUntilRequests(const vidava::TVQR2& window, int count) {
+void SpinUntilRequests(const vidava::monitor::TVQR2& window, int count) {
   // Sleeps until the link hands over an event, as the program's own event loop does.
   while (Requests(window) < count) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
@@ -45,7 +46,7 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
   vidava::bench::BenchSettings settings(wireBaud);
   auto owned = std::make_unique<CountingLink>();
   CountingLink* link = owned.get();
-  vidava::TVQR2 window(settings, std::move(owned));
+  vidava::monitor::TVQR2 window(settings, std::move(owned));
   window.show();
   window.ComAddr[1]->setValue(1);
   window.RunStopBtClick(1);

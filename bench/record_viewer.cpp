@@ -65,17 +65,17 @@ const MonthFile& Month() {
 
 // The trace buffer the Recorder window holds.
 struct Buffer {
-  std::array<std::vector<int32_t>, vidava::TraceSlots> storage;
-  vidava::TraceColumns columns;
+  std::array<std::vector<int32_t>, vidava::recorder::TraceSlots> storage;
+  vidava::recorder::TraceColumns columns;
   Buffer() {
-    for (int n = 0; n < vidava::TraceSlots; ++n) {
-      storage[n].assign(vidava::BlockPoints + 1, 0);
+    for (int n = 0; n < vidava::recorder::TraceSlots; ++n) {
+      storage[n].assign(vidava::recorder::BlockPoints + 1, 0);
       columns[n] = storage[n];
     }
   }
 };
 
-constexpr std::array<int, vidava::TraceSlots> AllShown{1, 2, 3, 4, 5, 6, 7, 8};
+constexpr std::array<int, vidava::recorder::TraceSlots> AllShown{1, 2, 3, 4, 5, 6, 7, 8};
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,15 +90,17 @@ void Report(benchmark::State& state, Clock::duration elapsed) {
 }
 
 // The chart of a full-HD screen drawn from the trace buffer, as the window does.
-void DrawChart(vidava::TrendChart& chart, Buffer& buffer, const vidava::RecordViewer& viewer,
-               const vidava::RecordViewer::View& view, int sampleSeconds) {
-  const vidava::ValueRange range =
-      vidava::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
+void DrawChart(vidava::recorder::TrendChart& chart, Buffer& buffer,
+               const vidava::recorder::RecordViewer& viewer,
+               const vidava::recorder::RecordViewer::View& view, int sampleSeconds) {
+  const vidava::recorder::ValueRange range =
+      vidava::recorder::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
   chart.RangeMax = range.RangeMax;
   chart.RangeMin = range.RangeMin;
-  vidava::TraceSeries series;
-  for (int n = 1; n <= vidava::TraceSlots; ++n) series.values[n] = buffer.storage[n - 1].data();
-  const vidava::TimeAxis axis{
+  vidava::recorder::TraceSeries series;
+  for (int n = 1; n <= vidava::recorder::TraceSlots; ++n)
+    series.values[n] = buffer.storage[n - 1].data();
+  const vidava::recorder::TimeAxis axis{
       QTime::fromMSecsSinceStartOfDay(viewer.StartTime().value_or(0) * 1000), sampleSeconds};
   chart.RedrawChart(series, view.start, view.PointCount, &axis);
 }
@@ -107,11 +109,11 @@ void DrawChart(vidava::TrendChart& chart, Buffer& buffer, const vidava::RecordVi
 void OpenToFirstChart(benchmark::State& state) {
   const std::string path = Month().Path();
   Buffer buffer;
-  vidava::TrendChart chart(1920);
+  vidava::recorder::TrendChart chart(1920);
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    vidava::RecordViewer viewer;
-    const vidava::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
+    vidava::recorder::RecordViewer viewer;
+    const vidava::recorder::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
     if (view.broken) state.SkipWithError("file refused");
     DrawChart(chart, buffer, viewer, view, 1);
   }
@@ -124,8 +126,8 @@ BENCHMARK(OpenToFirstChart)->UseRealTime()->Unit(benchmark::kMillisecond);
 void FarTrackBarMove(benchmark::State& state) {
   const int sampleSeconds = static_cast<int>(state.range(0));
   Buffer buffer;
-  vidava::TrendChart chart(1920);
-  vidava::RecordViewer viewer;
+  vidava::recorder::TrendChart chart(1920);
+  vidava::recorder::RecordViewer viewer;
   if (viewer.LoadRecordFile(Month().Path(), buffer.columns).broken) {
     state.SkipWithError("file refused");
   }
@@ -133,10 +135,11 @@ void FarTrackBarMove(benchmark::State& state) {
   int position = 0;
   const Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    position = vidava::TrackPositions - position;
-    const vidava::RecordViewer::Plan plan = viewer.PlanView(sampleSeconds, position, false);
+    position = vidava::recorder::TrackPositions - position;
+    const vidava::recorder::RecordViewer::Plan plan =
+        viewer.PlanView(sampleSeconds, position, false);
     if (!plan.load) state.SkipWithError("no block load");
-    const vidava::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
+    const vidava::recorder::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
     DrawChart(chart, buffer, viewer, view, sampleSeconds);
   }
   Report(state, Clock::now() - start);

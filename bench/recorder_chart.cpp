@@ -15,7 +15,7 @@ constexpr int kWidth = 1920;
 // Eight wavy traces spread over 20.0 to 90.0 degrees.
 struct Page {
   std::vector<int32_t> values[9];
-  vidava::TraceSeries series;
+  vidava::recorder::TraceSeries series;
   Page() {
     for (int n = 1; n <= 8; ++n) {
       values[n].resize(601);
@@ -26,13 +26,13 @@ struct Page {
   }
 };
 
-void Fit(vidava::TrendChart& chart) {
+void Fit(vidava::recorder::TrendChart& chart) {
   chart.RangeMin = 170;
   chart.RangeMax = 950;
 }
 
 void BM_RedrawChart600x8(benchmark::State& state) {
-  vidava::TrendChart chart(kWidth);
+  vidava::recorder::TrendChart chart(kWidth);
   Page page;
   Fit(chart);
   for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_RedrawChart600x8(benchmark::State& state) {
 
 // Points 2..600 of a page in turn, then again over the same image.
 void BM_PlotNewest8(benchmark::State& state) {
-  vidava::TrendChart chart(kWidth);
+  vidava::recorder::TrendChart chart(kWidth);
   Page page;
   Fit(chart);
   chart.ComputeScale(page.series, 0);

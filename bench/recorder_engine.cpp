@@ -38,7 +38,7 @@ void RunCycles(benchmark::State& state, int baud) {
   vidava::bench::BenchSettings settings(baud);
   auto owned = std::make_unique<CountingLink>();
   CountingLink* link = owned.get();
-  vidava::TVQR3 window(settings, std::move(owned));
+  vidava::recorder::TVQR3 window(settings, std::move(owned));
   window.show();
   for (int n = 1; n <= 8; ++n) window.ComAddr[n]->setValue(n);
   window.SampleTime->setValue(120);

@@ -9,25 +9,24 @@
 
 namespace {
 
-using vidava::TMonitorState;
-using vidava::TrendChart;
+using vidava::monitor::PerSlot;
+using vidava::monitor::TrendChart;
 
 // Slot 1 selected with a full ring of a wavy PV (a span of 40 degrees, so the grid and the
 // labels are drawn as well).
 struct WrappedChart {
-  TMonitorState state;
-  TrendChart chart{state};
+  PerSlot<int> pvs{};
+  PerSlot<bool> active{false, true};
+  TrendChart chart;
 
   WrappedChart() {
     chart.SetGeometry(1920);
-    state.SlotConnected[1] = state.SlotActive[1] = true;
-    state.SelectedSlot = 1;
-    state.ChartShown = true;
+    chart.SetShown(true);
     for (int i = 0; i < 721; ++i) Feed(i);
   }
   void Feed(int i) {
-    state.SlotPV[1] = 2500 + (i % 80 < 40 ? i % 80 : 80 - i % 80) * 10;
-    chart.Sample();
+    pvs[1] = 2500 + (i % 80 < 40 ? i % 80 : 80 - i % 80) * 10;
+    chart.Sample(pvs, active, 1);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "tests/support/ScriptedLink.h"
 
 using namespace vidava;
+using namespace vidava::monitor;
 
 namespace {
 
@@ -58,16 +59,13 @@ Bench& TheBench() {
 void Restart(Bench& b) {
   TVQR2& w = *b.window;
   for (int n = 1; n <= SlotCount; ++n) w.CancelSlot(n);
-  TMonitorState fresh;
-  fresh.TimeoutTrigger = w.State().TimeoutTrigger;
-  w.State() = fresh;
   w.ResetMonitor();
   b.link->DiscardInput();
   b.link->written.clear();
 }
 
 void ToggleSlot(TVQR2& w, int slot) {
-  if (w.State().SlotConnected[slot]) return w.RunStopBtClick(slot + SlotCount);
+  if (w.Engine().State().SlotConnected[slot]) return w.RunStopBtClick(slot + SlotCount);
   w.ComAddr[slot]->setValue(slot);
   w.RunStopBtClick(slot);
 }
@@ -77,7 +75,7 @@ struct SlotValues {
   PerSlot<int> firmware, autoTune, divisor, pv, sv;
   PerSlot<bool> writeAllowed, decimal;
 
-  explicit SlotValues(const TMonitorState& s)
+  explicit SlotValues(const PollState& s)
       : firmware(s.FirmwareWord),
         autoTune(s.AutoTuneState),
         divisor(s.OutputDivisor),
@@ -88,7 +86,7 @@ struct SlotValues {
   bool operator==(const SlotValues&) const = default;
 };
 
-void CheckSchedule(const TMonitorState& s) {
+void CheckSchedule(const PollState& s, const PollExchange& x) {
   FUZZ_REQUIRE(s.PollSlot >= 1 && s.PollSlot <= SlotCount);
   FUZZ_REQUIRE(s.SelectedSlot >= 1 && s.SelectedSlot <= SlotCount);
   FUZZ_REQUIRE(s.PollPhase >= 0 && s.PollPhase < PhaseCount);
@@ -96,12 +94,13 @@ void CheckSchedule(const TMonitorState& s) {
   int connected = 0;
   for (int n = 1; n <= SlotCount; ++n) connected += s.SlotConnected[n] ? 1 : 0;
   FUZZ_REQUIRE(s.ConnectedCount == connected);
-  FUZZ_REQUIRE(s.RxBuffer.size() <= MaxReplyChars);
+  FUZZ_REQUIRE(x.RxBuffer().size() <= MaxReplyChars);
   FUZZ_REQUIRE(s.ErrorCode == 0);  // every result is reported and cleared
 }
 
 // At most one frame per event, and each a request a controller takes.
-void CheckSent(const testing::ScriptedLink& link, size_t before, const TMonitorState& s) {
+void CheckSent(const testing::ScriptedLink& link, size_t before, const PollState& s,
+               const PollExchange& x) {
   FUZZ_REQUIRE(link.written.size() <= before + 1);
   if (link.written.size() == before) return;
   const std::string& frame = link.written.back();
@@ -109,7 +108,7 @@ void CheckSent(const testing::ScriptedLink& link, size_t before, const TMonitorS
   const auto request = sim::ParseRequest(frame);
   FUZZ_REQUIRE(request.has_value());
   FUZZ_REQUIRE(request->address == s.RequestAddress);
-  FUZZ_REQUIRE(frame == s.TxFrame && s.AwaitingReply);
+  FUZZ_REQUIRE(frame == x.TxFrame() && x.AwaitingReply());
 }
 
 // A line that changed what a slot holds must be a valid read reply from the station asked,
@@ -120,8 +119,9 @@ void CheckValuesChanged(const std::string& line, int address, int words) {
   FUZZ_REQUIRE(words > 0 && r.WordCount() >= static_cast<size_t>(words));
 }
 
-std::string AnswerInFlight(const TMonitorState& s, const uint8_t*& at, const uint8_t* end) {
-  if (s.RequestWords == 0) return s.TxFrame;  // a write: its echo
+std::string AnswerInFlight(const PollState& s, const PollExchange& x, const uint8_t*& at,
+                           const uint8_t* end) {
+  if (s.RequestWords == 0) return x.TxFrame();  // a write: its echo
   std::vector<uint16_t> words;
   for (int i = 0; i < s.RequestWords; ++i) {
     uint16_t w = 0;
@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = TheBench();
   TVQR2& w = *b.window;
-  const TMonitorState& s = w.State();
+  const PollState& s = w.Engine().State();
+  const PollExchange& x = w.Engine().Exchange();
   Restart(b);
   for (int n = 1; n <= SlotCount; ++n)
     if (data[0] & (1 << (n - 1))) ToggleSlot(w, n);
@@ -146,16 +147,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* const end = data + size;
   while (at < end) {
     const SlotValues valuesBefore(s);
-    const std::string rxBefore = s.RxBuffer;
+    const std::string rxBefore = x.RxBuffer();
     const int addressAsked = s.RequestAddress;
     const int wordsAsked = s.RequestWords;
     const size_t sentBefore = b.link->written.size();
-    const bool awaiting = s.AwaitingReply;
+    const bool awaiting = x.AwaitingReply();
     std::string line;  // what arrived on the line in this event
     const uint8_t event = *at++;
     switch (event) {
       case TimeOutEvent:
-        b.link->FireTimer(s.TimeoutTrigger);
+        b.link->FireTimer(x.TimeoutTrigger());
         break;
       case TickEvent:
         w.Timer1Timer();
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (at < end) ToggleSlot(w, (*at++ & 3) + 1);
         break;
       case AnswerEvent:
-        line = AnswerInFlight(s, at, end);
+        line = AnswerInFlight(s, x, at, end);
         break;
       default:
         line.assign(1, static_cast<char>(event));
@@ -174,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!line.empty()) b.link->Deliver(line);
 
-    CheckSchedule(s);
-    CheckSent(*b.link, sentBefore, s);
+    CheckSchedule(s, x);
+    CheckSent(*b.link, sentBefore, s, x);
     const bool sent = b.link->written.size() > sentBefore;
     // The tick restarts only a stalled chain; a batch that does not end in a line feed
     // completes nothing; a correct answer moves the line on unless noise came before it.

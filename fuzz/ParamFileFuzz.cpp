@@ -9,6 +9,7 @@
 #include "monitor/ParamFile.h"
 
 using namespace vidava;
+using namespace vidava::monitor;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "recorder/RecordReader.h"
 
 using namespace vidava;
+using namespace vidava::recorder;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "recorder/RecordFormat.h"
 
 using namespace vidava;
+using namespace vidava::recorder;
 
 namespace {
 

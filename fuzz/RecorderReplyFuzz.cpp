@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedLink.h"
 
 using namespace vidava;
+using namespace vidava::recorder;
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <QLineEdit>
 
 #include "monitor/ClickPanel.h"
-#include "monitor/VQRMON.h"
+#include "monitor/ParameterEditor.h"
+#include "monitor/PollEngine.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 constexpr const char* AccessCode = "QZW";
@@ -15,31 +16,36 @@ constexpr const char* DebugOff = "probe out";
 
 }  // namespace
 
-void TVQR2::FWVersionDblClick() {
+void ParameterEditor::FWVersionDblClick() {
   PassLB->show();
   PassEdit->show();
   FWVersion->hide();
   PassEdit->setFocus();
 }
 
-void TVQR2::PassLBClick() {
+void ParameterEditor::PassLBClick() {
   FWVersion->show();
   PassLB->hide();
   PassEdit->hide();
 }
 
-void TVQR2::PassEditChange() {
+void ParameterEditor::PassEditChange() {
   const QString text = PassEdit->text();
   if (text == AccessCode) {
-    state_.CodeAccepted = true;
-    state_.ReloadRequested = true;
+    AcceptCode(true);
+    engine_.RequestReload();
   } else if (text == DebugOn || text == DebugOff) {
-    DebugMess->setVisible(text == DebugOn);
-    ErrMess->setVisible(text == DebugOn);
+    emit debugShown(text == DebugOn);
   } else {
-    state_.CodeAccepted = false;
+    AcceptCode(false);
     FactoryRule(false);
   }
 }
 
-}  // namespace vidava
+// The factory phases are read only while the code stands.
+void ParameterEditor::AcceptCode(bool accepted) {
+  state_.CodeAccepted = accepted;
+  engine_.SetFactoryReads(accepted);
+}
+
+}  // namespace vidava::monitor

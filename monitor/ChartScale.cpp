@@ -3,7 +3,7 @@
 
 #include "protocol/Frame.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 int FloorDiv(int a, int b) {
@@ -68,4 +68,4 @@ std::string GridLabel(int tenths) {
   return std::to_string(tenths / 10) + ".0";
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -5,7 +5,7 @@
 // The trend chart's arithmetic: geometry from the screen width, the vertical scale from the
 // recorded span, and where a sample lands. Vertical positions are worked out in design pixels
 // (baseline 201) and scaled by W / 800 only for drawing.
-namespace vidava {
+namespace vidava::monitor {
 
 inline constexpr int ChartDesignWidth = 800;
 inline constexpr int ChartBaseline = 201;
@@ -56,4 +56,4 @@ std::string ValueLabel(int tenths);
 // A grid line's label: whole degrees and ".0".
 std::string GridLabel(int tenths);
 
-}  // namespace vidava
+}  // namespace vidava::monitor

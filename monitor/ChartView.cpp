@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace vidava {
+namespace vidava::monitor {
 
 ChartView::ChartView(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
@@ -11,4 +11,4 @@ void ChartView::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, picture_);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace vidava {
+namespace vidava::monitor {
 
 // Shows the trend chart's picture, pixel for pixel.
 class ChartView : public QWidget {
@@ -18,4 +18,4 @@ class ChartView : public QWidget {
   const QImage& picture_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace vidava {
+namespace vidava::monitor {
 
 ClickPanel::ClickPanel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -19,4 +19,4 @@ void ClickPanel::mouseDoubleClickEvent(QMouseEvent* event) {
   QLabel::mouseDoubleClickEvent(event);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

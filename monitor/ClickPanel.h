@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace vidava {
+namespace vidava::monitor {
 
 // A caption panel that answers clicks and double-clicks (the firmware caption, the password
 // label).
@@ -20,4 +20,4 @@ class ClickPanel : public QLabel {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

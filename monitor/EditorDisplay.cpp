@@ -9,14 +9,14 @@
 #include <QTimer>
 
 #include "monitor/ClickPanel.h"
-#include "monitor/Shape.h"
+#include "monitor/ParameterEditor.h"
+#include "monitor/PollEngine.h"
 #include "monitor/SlotFormat.h"
-#include "monitor/VQRMON.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 void Show(QLineEdit* field, const std::string& text) {
@@ -39,26 +39,26 @@ void SetEnabled(bool enabled, W*... controls) {
 
 }  // namespace
 
-void TVQR2::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
-  TMonitorState& s = state_;
+void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
+  const PollState& s = engine_.State();
   const int slot = s.SelectedSlot;
-  s.ShowDecimal = phase >= FirstFactoryPhase || s.HasDecimal[slot];
+  state_.ShowDecimal = phase >= FirstFactoryPhase || s.HasDecimal[slot];
+  const bool decimal = state_.ShowDecimal;
   switch (phase) {
     case 4: {
-      Show(UpLimit1, FormatTenths(w1, s.ShowDecimal));
-      Show(DnLimit1, FormatTenths(w2, s.ShowDecimal));
-      Show(UpLimit2, FormatTenths(w3, s.ShowDecimal));
-      Show(SetV, FormatTenths(s.SlotSV[slot] & 0xFFFF, s.ShowDecimal));
-      RunLED[slot]->SetBrushColor(colors::Yellow);
+      Show(UpLimit1, FormatTenths(w1, decimal));
+      Show(DnLimit1, FormatTenths(w2, decimal));
+      Show(UpLimit2, FormatTenths(w3, decimal));
+      Show(SetV, FormatTenths(s.SlotSV[slot] & 0xFFFF, decimal));
       const int fw = s.FirmwareWord[slot];
       FWVersion->setText(FWCaption + " " + Plain(fw >> 8) + "." +
                          QString::fromStdString(HexByte(fw & 0xFF)));
       break;
     }
     case 5:
-      Show(DnLimit2, FormatTenths(w1, s.ShowDecimal));
-      Show(UpLimit, FormatTenths(w2, s.ShowDecimal));
-      Show(DnLimit, FormatTenths(w3, s.ShowDecimal));
+      Show(DnLimit2, FormatTenths(w1, decimal));
+      Show(UpLimit, FormatTenths(w2, decimal));
+      Show(DnLimit, FormatTenths(w3, decimal));
       break;
     case 6:
       Show(KP, FormatTenths(w1, true));
@@ -66,7 +66,7 @@ void TVQR2::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
       KD->setText(Plain(w3));
       break;
     case 7:
-      Show(Hyst, FormatTenths(w1, s.ShowDecimal));
+      Show(Hyst, FormatTenths(w1, decimal));
       Show(CurrHi, FormatSigned(w2));
       Show(CurrLo, FormatSigned(w3));
       break;
@@ -76,7 +76,6 @@ void TVQR2::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
       RunStop->setCurrentIndex(w2 & bits::Running ? 1 : 0);
       HeatCool->setCurrentIndex(w2 & bits::Cooling ? 1 : 0);
       DegUnit->setCurrentIndex(w2 & bits::UnitC470F ? 1 : 0);
-      s.WriteAllowed[slot] = ComWrite->currentIndex() != 0;
       EnableRule(s.WriteAllowed[slot]);
       break;
     case 9:
@@ -84,7 +83,7 @@ void TVQR2::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
       CtrlSet->setCurrentIndex(w2);
       HCPeriodPID->setText(Plain(w3));
       HCPeriod->setText(Plain(w3));
-      if (!s.ChartShown) ShowMethodBox(w2);
+      if (state_.EditorShown) ShowMethodBox(w2);
       break;
     case 10:
       PDOffs->setText(Plain(w1));
@@ -118,101 +117,118 @@ void TVQR2::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
 }
 
 // Shows the group box of a control method (0 PID, 1 ON-OFF, 2 MANUAL) in place of the others.
-void TVQR2::ShowMethodBox(int method) {
+void ParameterEditor::ShowMethodBox(int method) {
   const std::array<QGroupBox*, 3> boxes{PIDBox, OnOffBox, ManuBox};
   if (method < 0 || method >= int(boxes.size()) || !boxes[method]->isHidden()) return;
   for (int m = 0; m < int(boxes.size()); ++m) boxes[m]->setVisible(m == method);
 }
 
-void TVQR2::ShowEditorRule() {
+void ParameterEditor::ShowEditorRule() {
   CtrlBox->show();
   TempBox->show();
   for (QGroupBox* box : {ManuBox, OnOffBox, PIDBox}) box->hide();
   ShowMethodBox(CtrlSet->currentIndex());
-  SetShown(true, FWVersion, AlmBox, AdjustBox, DrawBt, OpPanel);
+  SetShown(true, FWVersion, AlmBox, AdjustBox, OpPanel);
   state_.EditorShown = true;
 }
 
-void TVQR2::HideEditorRule() {
-  SetShown(false, UpLoadLabel, UpLoadBar, DrawBt, OpPanel, PassLB, PassEdit);
+void ParameterEditor::HideEditorRule() {
+  SetShown(false, UpLoadLabel, UpLoadBar, OpPanel, PassLB, PassEdit);
   PassEdit->clear();
   FactoryRule(false);
   SetShown(false, CtrlBox, TempBox, PIDBox, OnOffBox, ManuBox, FWVersion, AlmBox, AdjustBox);
   state_.EditorShown = false;
 }
 
-void TVQR2::FactoryRule(bool show) {
-  TMonitorState& s = state_;
-  if (show == s.FactoryShown) return;
+void ParameterEditor::FactoryRule(bool show) {
+  if (show == state_.FactoryShown) return;
   SetFactoryVisible(show);
   // Set first: emptying the password box below runs this rule again.
-  s.FactoryShown = show;
+  state_.FactoryShown = show;
   if (!show) {
     PassEdit->clear();
     FWVersion->show();
-    s.CodeAccepted = false;
+    AcceptCode(false);
   }
 }
 
-void TVQR2::SetFactoryVisible(bool visible) {
+void ParameterEditor::SetFactoryVisible(bool visible) {
   SetShown(visible, RTDGainLB, RTDGain, RTDOfsLB, RTDOfs, ColdLB, ColdOfs, TCOfsLB, TCOfs, TCGainLB,
            TCGain, ClearBt1, ClearBt2, OutputType, OutTypeLB);
 }
 
-void TVQR2::EnableRule(bool enable) {
+void ParameterEditor::EnableRule(bool enable) {
   if (RunStop->isEnabled() == enable) return;
   // ComWrite and OutputType stay enabled, so writing can always be switched on again.
   SetEnabled(enable, ATCombo, CtrlSet, HeatCool, RunStop, TempBox, InputType, DegUnit, ManuBox,
              OnOffBox, PIDBox, AlmBox, ALM1Mode, ALM2Mode, AdjustBox, FWVersion, LoadBt);
-  if (!state_.ChartShown) FWVersion->show();
+  if (state_.EditorShown) FWVersion->show();
   PassLB->hide();
   PassEdit->hide();
   if (!enable) FactoryRule(false);
   WriteBt->setEnabled(state_.BufferValid && enable);
 }
 
-void TVQR2::ResetEditor() {
+void ParameterEditor::ResetEditor() {
+  state_ = EditorState{};
+  // A transfer ends with its window: the next opening finds the panel usable.
+  OpPanel->setEnabled(true);
+  HideUploadProgress();
   SaveBt->setEnabled(false);
   WrAllBt->setEnabled(false);
-  // The reset cleared FactoryShown with the other flags; the controls of the last session must
+  // The reset cleared FactoryShown with the rest; the controls of the last session must
   // not stay on screen without the access code.
   SetFactoryVisible(false);
   // A reset disables every editor control, whatever the enable rule last did.
   RunStop->setEnabled(true);
   EnableRule(false);
-  DrawBt->setText("View Record");
   SetComboItemHeights();
 }
 
-bool TVQR2::AutoTuneShown(int state) const {
+bool ParameterEditor::AutoTuneShown(int state) const {
   return ATCombo->currentIndex() == state;
 }
 
-void TVQR2::LoadBtClick() {
-  TMonitorState& s = state_;
-  s.LoadRequested = true;
-  s.UploadCount = 0;
-  s.UploadSeen.reset();
-  s.UnlockPending = true;
+void ParameterEditor::LoadBtClick() {
+  engine_.Upload();
   UpLoadLabel->setText(" " + LoadBt->text() + " ");
   SetShown(true, UpLoadBar, UpLoadLabel);
   SetEnabled(false, SaveBt, WriteBt, WrAllBt);
 }
 
-void TVQR2::UploadComplete() {
-  TMonitorState& s = state_;
-  if (!s.BufferValid) {
-    const int received = static_cast<int>(s.UploadSeen.count());
-    // After the reply handler returns: the box must not hold up the line's event delivery.
-    QTimer::singleShot(0, this, [this, received] {
-      Dialogs().Message(this, QString("Upload incomplete: %1 of 256 bytes received").arg(received),
-                        "Message");
-    });
-    return;
-  }
+void ParameterEditor::ShowProgress(int percent) {
+  UpLoadBar->setValue(percent);
+}
+
+void ParameterEditor::HideUploadProgress() {
+  UpLoadBar->setValue(0);
+  UpLoadBar->hide();
+  UpLoadLabel->hide();
+}
+
+// The cells received replace the buffer's; a partial image must never be written back to a
+// controller.
+void ParameterEditor::UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) {
+  HideUploadProgress();
+  for (size_t n = 0; n < image.size(); ++n)
+    if (seen[n]) state_.ParamBuffer[n] = image[n];
+  const PollState& s = engine_.State();
+  state_.LayoutMarker = IsNewFirmware(s.FirmwareWord[s.TargetSlot]) ? 0 : 255;
+  state_.BufferValid = seen.all();
+  if (state_.BufferValid) return EnableBufferButtons();
+  const int received = static_cast<int>(seen.count());
+  // After the reply handler returns: the box must not hold up the line's event delivery.
+  QTimer::singleShot(0, this, [this, received] {
+    Dialogs().Message(
+        &window_, QString("Upload incomplete: %1 of 256 bytes received").arg(received), "Message");
+  });
+}
+
+void ParameterEditor::EnableBufferButtons() {
+  const PollState& s = engine_.State();
   SaveBt->setEnabled(true);
   WriteBt->setEnabled(s.WriteAllowed[s.SelectedSlot]);
   WrAllBt->setEnabled(true);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -3,7 +3,7 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // The register numbers and the service value packed into the function and data fields.
@@ -72,4 +72,4 @@ std::string DownloadFrame(const ParameterMemory& buffer, int layoutMarker, int s
   return WriteRequest(address, reg, DownloadData(buffer, layoutMarker, reg));
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -6,7 +6,7 @@
 
 // The frames the parameter editor leaves for the engine: the factory commands and the download
 // of the parameter buffer. Pure functions of their inputs.
-namespace vidava {
+namespace vidava::monitor {
 
 using ParameterMemory = std::array<uint8_t, 256>;
 
@@ -23,4 +23,4 @@ std::string DownloadData(const ParameterMemory& buffer, int layoutMarker, int re
 // The write of download step 0..21 to a station (0: broadcast), LRC and CR LF included.
 std::string DownloadFrame(const ParameterMemory& buffer, int layoutMarker, int step, int address);
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -3,16 +3,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "monitor/ClickPanel.h"
-#include "monitor/VQRMON.h"
+#include "monitor/Gauge.h"
+#include "monitor/ParameterEditor.h"
+#include "monitor/SlotFormat.h"
 #include "protocol/RegisterMap.h"
 #include "ui/DropDown.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // A group box of the editor: its design rectangle and the width of its caption panels.
@@ -31,7 +34,8 @@ constexpr QRect PassLBRect{6, 546, 74, 26};
 constexpr QRect PassEditRect{84, 548, 82, 22};
 constexpr QRect OpPanelRect{170, 542, 464, 34};
 constexpr int OpButtonWidth = 89, OpButtonGap = 3;
-constexpr QRect DrawBtRect{638, 546, 156, 26};
+constexpr QRect UpLoadLabelRect{260, 326, 80, 20};
+constexpr QRect UpLoadBarRect{342, 326, 300, 20};
 // The user types at most 5 characters (the key handler holds them there), but what the
 // controller holds can take 7 ("-3276.8") and must be shown whole.
 constexpr int ShownChars = 7;
@@ -114,20 +118,30 @@ void PlaceRows(QGroupBox* box, const GroupPlace& place) {
 
 }  // namespace
 
-void TVQR2::CreateEditorControls() {
+ParameterEditor::ParameterEditor(QWidget& window, PollEngine& engine)
+    : window_(window), engine_(engine) {
+  UpLoadLabel = Named(new QLabel("Loading Now", &window_), "UpLoadLabel");
+  UpLoadLabel->setStyleSheet(QString("QLabel { color: %1; }").arg(colors::Green.name()));
+  UpLoadBar = Named(Gauge(&window_), "UpLoadBar", "Loading progress");
+  Hidden(UpLoadLabel, UpLoadBar);
   CreateEditorGroups();
   CreateOperationPanel();
   // The editor's many captions take a smaller type than the slots.
-  QFont small = font();
-  small.setPointSizeF(EditorPoints * ScaleWidth() / 800.0);
-  const QList<QWidget*> parts{CtrlBox,   TempBox, PIDBox,    OnOffBox, ManuBox,  AlmBox,
-                              AdjustBox, OpPanel, FWVersion, PassLB,   PassEdit, DrawBt};
-  for (QWidget* part : parts) part->setFont(small);
+  const QList<QWidget*> parts{CtrlBox,   TempBox, PIDBox,    OnOffBox, ManuBox, AlmBox,
+                              AdjustBox, OpPanel, FWVersion, PassLB,   PassEdit};
+  for (QWidget* part : parts) part->setFont(SmallFont());
   SetComboItemHeights();
+  ConnectEditorHandlers();
 }
 
-void TVQR2::CreateEditorGroups() {
-  CtrlBox = Group(this, "Control", "CtrlBox");
+QFont ParameterEditor::SmallFont() const {
+  QFont small = window_.font();
+  small.setPointSizeF(EditorPoints * ScaleWidth() / 800.0);
+  return small;
+}
+
+void ParameterEditor::CreateEditorGroups() {
+  CtrlBox = Group(&window_, "Control", "CtrlBox");
   CtrlSet = List(CtrlBox, "Ctrl. method", "CtrlSet", ControlMethodNames);
   RunStop = List(CtrlBox, "Run/Stop", "RunStop", RunStopNames);
   HeatCool = List(CtrlBox, "Heat/Cool", "HeatCool", HeatCoolNames);
@@ -137,14 +151,14 @@ void TVQR2::CreateEditorGroups() {
   ATLB = CtrlBox->findChild<QLabel*>("ATLB");
   OutTypeLB = CtrlBox->findChild<QLabel*>("OutTypeLB");
 
-  TempBox = Group(this, "Temperature", "TempBox");
+  TempBox = Group(&window_, "Temperature", "TempBox");
   InputType = List(TempBox, "Input type", "InputType", InputTypeNames);
   DegUnit = List(TempBox, "Unit", "DegUnit", UnitNames);
   SetV = Field(TempBox, "SV", "SetV");
   UpLimit = Field(TempBox, "Range Hi", "UpLimit");
   DnLimit = Field(TempBox, "Range Lo", "DnLimit");
 
-  PIDBox = Group(this, "PID Parameter", "PIDBox");
+  PIDBox = Group(&window_, "PID Parameter", "PIDBox");
   KP = Field(PIDBox, "KP", "KP");
   KI = Field(PIDBox, "KI", "KI");
   KD = Field(PIDBox, "KD", "KD");
@@ -152,16 +166,16 @@ void TVQR2::CreateEditorGroups() {
   PDOffs = Field(PIDBox, "PD offset", "PDOffs");
   SumOffs = Field(PIDBox, "I offset", "SumOffs");
 
-  OnOffBox = Group(this, "ON-OFF", "OnOffBox");
+  OnOffBox = Group(&window_, "ON-OFF", "OnOffBox");
   Hyst = Field(OnOffBox, "Hyst.", "Hyst");
 
-  ManuBox = Group(this, "Manual Out", "ManuBox");
+  ManuBox = Group(&window_, "Manual Out", "ManuBox");
   OUTQ = Field(ManuBox, "Out %", "OUTQ");
   HCPeriod = Field(ManuBox, "Ctrl. Period", "HCPeriod");
   CurrHi = Field(ManuBox, "Current Hi", "CurrHi");
   CurrLo = Field(ManuBox, "Current Lo", "CurrLo");
 
-  AlmBox = Group(this, "Set Alarm", "AlmBox");
+  AlmBox = Group(&window_, "Set Alarm", "AlmBox");
   ALM1Mode = List(AlmBox, "ALM1 Mode", "ALM1Mode", AlarmModeNames);
   UpLimit1 = Field(AlmBox, "AL1H", "UpLimit1");
   DnLimit1 = Field(AlmBox, "AL1L", "DnLimit1");
@@ -169,7 +183,7 @@ void TVQR2::CreateEditorGroups() {
   UpLimit2 = Field(AlmBox, "AL2H", "UpLimit2");
   DnLimit2 = Field(AlmBox, "AL2L", "DnLimit2");
 
-  AdjustBox = Group(this, "PV tuning", "AdjustBox");
+  AdjustBox = Group(&window_, "PV tuning", "AdjustBox");
   TPOffs = Field(AdjustBox, "PV offset", "TPOffs");
   RTDGain = Field(AdjustBox, "RTD Gain", "RTDGain");
   RTDOfs = Field(AdjustBox, "RTD offset", "RTDOfs");
@@ -190,32 +204,33 @@ void TVQR2::CreateEditorGroups() {
          TCOfs, TCGainLB, TCGain, ClearBt1, ClearBt2);
 }
 
-void TVQR2::CreateOperationPanel() {
-  FWVersion = Named(new ClickPanel("F/W version", this), "FWVersion", "Firmware version");
+void ParameterEditor::CreateOperationPanel() {
+  FWVersion = Named(new ClickPanel("F/W version", &window_), "FWVersion", "Firmware version");
   FWCaption = FWVersion->text();
-  PassLB = Named(new ClickPanel("PASSWORD", this), "PassLB");
-  PassEdit = Named(new QLineEdit(this), "PassEdit", "Password");
+  PassLB = Named(new ClickPanel("PASSWORD", &window_), "PassLB");
+  PassEdit = Named(new QLineEdit(&window_), "PassEdit", "Password");
   Hidden(PassLB, PassEdit);
 
-  OpPanel = Named(new QFrame(this), "OpPanel", "Parameter buffer");
+  OpPanel = Named(new QFrame(&window_), "OpPanel", "Parameter buffer");
   LoadBt = Named(new QPushButton(" Load to Buffer", OpPanel), "LoadBt");
   OpenBt = Named(new QPushButton("Open File ", OpPanel), "OpenBt");
   SaveBt = Named(new QPushButton(" Save to File", OpPanel), "SaveBt");
   WriteBt = Named(new QPushButton(" Write to Select", OpPanel), "WriteBt");
   WrAllBt = Named(new QPushButton(" Broadcast", OpPanel), "WrAllBt");
   for (QPushButton* disabled : {SaveBt, WriteBt, WrAllBt}) disabled->setEnabled(false);
-  DrawBt = Named(new QPushButton("View Record", this), "DrawBt");
 }
 
-void TVQR2::SetComboItemHeights() {
-  for (DropDown* list : findChildren<DropDown*>()) {
+void ParameterEditor::SetComboItemHeights() {
+  for (DropDown* list : window_.findChildren<DropDown*>()) {
     list->SetItemHeight(Scaled(15));
     // The pop-up shows whole item names even where the box is narrower.
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + Scaled(12));
   }
 }
 
-void TVQR2::LayoutEditor() {
+void ParameterEditor::Layout() {
+  UpLoadLabel->setGeometry(ScaledRect(UpLoadLabelRect));
+  UpLoadBar->setGeometry(ScaledRect(UpLoadBarRect));
   PlaceRows(CtrlBox, CtrlPlace);
   PlaceRows(TempBox, TempPlace);
   for (QGroupBox* box : {PIDBox, OnOffBox, ManuBox}) PlaceRows(box, MethodPlace);
@@ -235,7 +250,6 @@ void TVQR2::LayoutEditor() {
     button->setGeometry(ScaledRect({x, 4, OpButtonWidth, OpPanelRect.height() - 8}));
     x += OpButtonWidth + OpButtonGap;
   }
-  DrawBt->setGeometry(ScaledRect(DrawBtRect));
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -1,6 +1,6 @@
 // Writing from the parameter editor: field entries, combo selections, the factory commands and
-// the download of the parameter buffer. Nothing is sent here: a complete frame and the flags
-// are left for the engine's next step.
+// the download of the parameter buffer. Nothing is sent here: each complete frame goes to the
+// engine, which sends it at its next step.
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,12 +11,13 @@
 
 #include "monitor/ClickPanel.h"
 #include "monitor/EditorFrames.h"
-#include "monitor/VQRMON.h"
+#include "monitor/ParameterEditor.h"
+#include "monitor/PollEngine.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 constexpr int EnterKey = 13;
@@ -41,7 +42,7 @@ bool EnteredInTenths(int reg) {
 }  // namespace
 
 // The register behind each edit field and combo box, in the order of the editor's layout.
-std::vector<std::pair<QLineEdit*, int>> TVQR2::FieldRegisters() const {
+std::vector<std::pair<QLineEdit*, int>> ParameterEditor::FieldRegisters() const {
   return {{SetV, reg::SV},
           {UpLimit, reg::RangeHi},
           {DnLimit, reg::RangeLo},
@@ -68,14 +69,14 @@ std::vector<std::pair<QLineEdit*, int>> TVQR2::FieldRegisters() const {
           {TCGain, reg::TCGain}};
 }
 
-std::vector<std::pair<QComboBox*, int>> TVQR2::ComboRegisters() const {
+std::vector<std::pair<QComboBox*, int>> ParameterEditor::ComboRegisters() const {
   return {{CtrlSet, reg::ControlMethod}, {RunStop, reg::RunStop},    {HeatCool, reg::HeatCool},
           {ComWrite, reg::ComWrite},     {ATCombo, reg::AutoTuning}, {OutputType, reg::OutputType},
           {InputType, reg::InputType},   {DegUnit, reg::Unit},       {ALM1Mode, reg::Alarm1Mode},
           {ALM2Mode, reg::Alarm2Mode}};
 }
 
-void TVQR2::ConnectEditorHandlers() {
+void ParameterEditor::ConnectEditorHandlers() {
   for (const auto& [field, r] : FieldRegisters()) field->installEventFilter(this);
   for (const auto& [list, r] : ComboRegisters())
     connect(list, &QComboBox::activated, this, [this, list = list] { CtrlSetSelect(list); });
@@ -83,13 +84,15 @@ void TVQR2::ConnectEditorHandlers() {
     connect(clear, &QPushButton::clicked, this, [this, clear] { ClearBt1Click(clear); });
   for (QPushButton* write : {WriteBt, WrAllBt})
     connect(write, &QPushButton::clicked, this, [this, write] { WriteBtClick(write); });
-  connect(LoadBt, &QPushButton::clicked, this, &TVQR2::LoadBtClick);
-  connect(FWVersion, &ClickPanel::doubleClicked, this, &TVQR2::FWVersionDblClick);
-  connect(PassLB, &ClickPanel::clicked, this, &TVQR2::PassLBClick);
-  connect(PassEdit, &QLineEdit::textChanged, this, &TVQR2::PassEditChange);
+  connect(LoadBt, &QPushButton::clicked, this, &ParameterEditor::LoadBtClick);
+  connect(SaveBt, &QPushButton::clicked, this, &ParameterEditor::SaveBtClick);
+  connect(OpenBt, &QPushButton::clicked, this, &ParameterEditor::OpenBtClick);
+  connect(FWVersion, &ClickPanel::doubleClicked, this, &ParameterEditor::FWVersionDblClick);
+  connect(PassLB, &ClickPanel::clicked, this, &ParameterEditor::PassLBClick);
+  connect(PassEdit, &QLineEdit::textChanged, this, &ParameterEditor::PassEditChange);
 }
 
-bool TVQR2::eventFilter(QObject* watched, QEvent* event) {
+bool ParameterEditor::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     if (auto* field = qobject_cast<QLineEdit*>(watched)) {
       const auto* key = static_cast<QKeyEvent*>(event);
@@ -99,91 +102,68 @@ bool TVQR2::eventFilter(QObject* watched, QEvent* event) {
       if (!enter && IsTyped(text) && TypedLength(field) >= FieldEntryChars) return true;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return QObject::eventFilter(watched, event);
 }
 
-void TVQR2::OnKeyPress(QLineEdit* Sender, int Key) {
-  TMonitorState& s = state_;
-  s.UnlockPending = false;
-  s.TenthsEntry = true;
+int ParameterEditor::SelectedAddress() const {
+  const PollState& s = engine_.State();
+  return s.SlotAddress[s.SelectedSlot];
+}
+
+void ParameterEditor::OnKeyPress(QLineEdit* Sender, int Key) {
+  engine_.RequestUnlock(false);
+  state_.TenthsEntry = true;
   for (const auto& [field, r] : FieldRegisters()) {
     if (field != Sender) continue;
-    s.TenthsEntry = EnteredInTenths(r);
-    if (NeedsUnlock(r)) s.UnlockPending = true;
+    state_.TenthsEntry = EnteredInTenths(r);
+    if (NeedsUnlock(r)) engine_.RequestUnlock(true);
     if (Key != EnterKey) return;
-    const std::string data = ParseEntry(field->text().toStdString(), s.TenthsEntry);
+    const std::string data = ParseEntry(field->text().toStdString(), state_.TenthsEntry);
     if (data == "Err") return;
-    s.PendingWrite = WriteRequest(s.SlotAddress[s.SelectedSlot], r, data);
-    s.WritePending = true;
+    engine_.Write(WriteRequest(SelectedAddress(), r, data), false);
     return;
   }
 }
 
-void TVQR2::CtrlSetSelect(QComboBox* Sender) {
-  TMonitorState& s = state_;
+void ParameterEditor::CtrlSetSelect(QComboBox* Sender) {
   for (const auto& [list, r] : ComboRegisters()) {
     if (list != Sender) continue;
     const int index = list->currentIndex();
     if (index < 0) return;
-    s.PendingWrite = WriteRequest(s.SlotAddress[s.SelectedSlot], r, index);
-    if (NeedsUnlock(r)) s.UnlockPending = true;
-    if (r == reg::InputType) s.HasDecimal[s.SelectedSlot] = IsDecimalInputType(index);
-    s.WritePending = true;
+    if (r == reg::InputType) engine_.SetInputDecimal(IsDecimalInputType(index));
+    engine_.Write(WriteRequest(SelectedAddress(), r, index), NeedsUnlock(r));
     return;
   }
 }
 
-void TVQR2::ClearBt1Click(QPushButton* Sender) {
-  if (!Dialogs().Confirm(this, "Will clear setting, Process anyway ?", "Confirm")) return;
-  TMonitorState& s = state_;
+void ParameterEditor::ClearBt1Click(QPushButton* Sender) {
+  if (!Dialogs().Confirm(&window_, "Will clear setting, Process anyway ?", "Confirm")) return;
   const int command = Sender == ClearBt1 ? reg::LoadDefaults : reg::ClearCalibration;
-  s.PendingWrite = FactoryFrame(s.SlotAddress[s.SelectedSlot], command);
-  s.UnlockPending = true;
-  s.WritePending = true;
+  engine_.Write(FactoryFrame(SelectedAddress(), command), true);
 }
 
-void TVQR2::WriteBtClick(QPushButton* Sender) {
-  TMonitorState& s = state_;
-  s.Downloading = true;
-  s.DownloadStep = 0;
-  s.DownloadEchoes = 0;
+// Every frame is built now, for the controller selected now: the download stays on it.
+void ParameterEditor::WriteBtClick(QPushButton* Sender) {
+  const bool broadcast = Sender == WrAllBt;
+  std::vector<std::string> frames;
+  for (int step = 0; step < DownloadSteps; ++step)
+    frames.push_back(DownloadFrame(state_.ParamBuffer, state_.LayoutMarker, step,
+                                   broadcast ? 0 : SelectedAddress()));
+  engine_.Download(std::move(frames), broadcast);
   UpLoadLabel->show();
   UpLoadBar->show();
-  s.TimeoutTicks = DownloadTimeoutTicks;
-  if (Sender == WrAllBt) {
-    s.Broadcasting = true;
-    OpPanel->setEnabled(false);
-  }
+  if (broadcast) OpPanel->setEnabled(false);
   UpLoadLabel->setText(Sender->text());
 }
 
-void TVQR2::PrepareDownloadFrame() {
-  TMonitorState& s = state_;
-  // The last write was refused or went unanswered, so no echo ended the download.
-  if (s.DownloadStep >= DownloadSteps) return EndDownload();
-  const int address = s.Broadcasting ? 0 : s.SlotAddress[s.SelectedSlot];
-  s.PendingWrite = DownloadFrame(s.ParamBuffer, s.LayoutMarker, s.DownloadStep, address);
-  ++s.DownloadStep;
-  s.WritePending = true;
-}
-
-void TVQR2::EndDownload() {
-  TMonitorState& s = state_;
-  s.Downloading = s.WritePending = false;
-  s.TimeoutTicks = ReplyTimeoutTicks;
+void ParameterEditor::DownloadEnded(int written, bool broadcast) {
   HideUploadProgress();
-  StartCycle();
-  s.ReloadRequested = true;
-  DownloadEnded(false);
-}
-
-void TVQR2::DownloadEnded(bool broadcast) {
   OpPanel->setEnabled(true);
-  const int missing = DownloadSteps - state_.DownloadEchoes;
+  const int missing = DownloadSteps - written;
   if (broadcast || missing == 0) return;
   // After the reply handler returns: the box must not hold up the line's event delivery.
   QTimer::singleShot(0, this, [this, missing] {
-    Dialogs().Message(this,
+    Dialogs().Message(&window_,
                       QString("Download incomplete: %1 of %2 registers not written")
                           .arg(missing)
                           .arg(DownloadSteps),
@@ -191,4 +171,4 @@ void TVQR2::DownloadEnded(bool broadcast) {
   });
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -7,7 +7,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // The chart takes the parameter editor's place below the slots.
@@ -17,7 +17,6 @@ constexpr int DrawImeTop = 352;
 }  // namespace
 
 void TVQR2::CreateChart() {
-  chart_ = std::make_unique<TrendChart>(state_);
   DrawIme = Named(new ChartView(chart_->Picture(), this), "DrawIme", "PV trend");
   DrawIme->hide();
 }
@@ -31,29 +30,29 @@ void TVQR2::PrepareChart() {
 }
 
 void TVQR2::TrendTick() {
-  chart_->Sample();
-  if (state_.ChartShown) DrawIme->update();
+  const PollState& s = engine_->State();
+  chart_->Sample(s.SlotPV, s.SlotActive, s.SelectedSlot);
+  if (chart_->Shown()) DrawIme->update();
 }
 
 void TVQR2::HideChart() {
   DrawIme->hide();
-  state_.ChartShown = false;
+  chart_->SetShown(false);
   DrawBt->setText("View Record");
 }
 
 void TVQR2::DrawBtClick() {
-  TMonitorState& s = state_;
-  if (s.ChartShown) {
+  if (chart_->Shown()) {
     HideChart();
-    if (s.ConnectedCount > 0) hooks_->ShowEditor();
+    if (engine_->State().ConnectedCount > 0) ShowEditor();
     return;
   }
-  hooks_->HideEditor();
+  HideEditor();
   DrawIme->show();
   DrawBt->setText("View Setting");
   DrawBt->show();
-  s.ChartSlot = 0;  // drawn whole at the next tick
-  s.ChartShown = true;
+  chart_->Redraw();  // drawn whole at the next tick
+  chart_->SetShown(true);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -8,7 +8,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "monitor/Gauge.h"
 #include "monitor/PanelImage.h"
+#include "monitor/ParameterEditor.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
@@ -17,7 +19,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // Design geometry of slot 1; slot n lies SlotPitch * (n - 1) further right.
@@ -38,10 +40,9 @@ constexpr QRect DoCntRect{22, 3, 60, 18};
 constexpr QRect ErrCntRect{86, 3, 60, 18};
 constexpr QRect ErrClearBtRect{154, 4, 16, 16};
 constexpr QRect ErrMessRect{22, 324, 220, 22};
-constexpr QRect UpLoadLabelRect{260, 326, 80, 20};
-constexpr QRect UpLoadBarRect{342, 326, 300, 20};
 // The slots stay in the top 360 design pixels; the parameter editor takes the room below.
 constexpr QRect ExitBt2Rect{698, 322, 80, 28};
+constexpr QRect DrawBtRect{638, 546, 156, 26};
 constexpr int DigitPixels = 32;
 constexpr int DigitBoxSlack = 6;  // the line edit's own text margins and cursor room
 
@@ -101,24 +102,15 @@ TShape* Lamp(QWidget* parent) {
   return lamp;
 }
 
-QProgressBar* Gauge(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
-  bar->setRange(0, 100);
-  bar->setValue(0);
-  bar->setTextVisible(false);
-  bar->setStyleSheet(QString("QProgressBar { border: 1px solid %1; background: white; }"
-                             "QProgressBar::chunk { background: %1; }")
-                         .arg(colors::Navy.name()));
-  return bar;
-}
-
 }  // namespace
 
 void TVQR2::CreateControls() {
   CreateWindowControls();
   const QImage face = LoadPicture(":/pictures/panel.jpg");  // the same picture in every slot
   for (int slot = 1; slot <= SlotCount; ++slot) CreateSlotControls(slot, face);
-  CreateEditorControls();
+  editor_ = std::make_unique<ParameterEditor>(*this, *engine_);
+  DrawBt = Named(new QPushButton("View Record", this), "DrawBt");
+  DrawBt->setFont(editor_->SmallFont());
   // Created after the slots and the editor: Tab walks them first and ends on Exit, and focus
   // opens on slot 1.
   ExitBt2 = Named(new QPushButton("Exit", this), "ExitBt2");
@@ -143,12 +135,6 @@ void TVQR2::CreateWindowControls() {
   QPalette strip = DebugMess->palette();
   strip.setColor(QPalette::Window, QColor(230, 230, 230));
   DebugMess->setPalette(strip);
-
-  UpLoadLabel = Named(new QLabel("Loading Now", this), "UpLoadLabel");
-  UpLoadLabel->setStyleSheet(QString("QLabel { color: %1; }").arg(colors::Green.name()));
-  UpLoadBar = Named(Gauge(this), "UpLoadBar", "Loading progress");
-  UpLoadLabel->hide();
-  UpLoadBar->hide();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -217,11 +203,10 @@ void TVQR2::Layout() {
   for (int slot = 1; slot <= SlotCount; ++slot) LayoutSlot(slot);
   ErrMess->setGeometry(ScaledRect(ErrMessRect));
   DebugMess->setGeometry(ScaledRect(DebugMessRect));
-  UpLoadLabel->setGeometry(ScaledRect(UpLoadLabelRect));
-  UpLoadBar->setGeometry(ScaledRect(UpLoadBarRect));
   ExitBt2->setGeometry(ScaledRect(ExitBt2Rect));
-  LayoutEditor();
-  PlaceRing(state_.SelectedSlot);
+  editor_->Layout();
+  DrawBt->setGeometry(ScaledRect(DrawBtRect));
+  PlaceRing(engine_->State().SelectedSlot);
 }
 
 void TVQR2::PlaceRing(int slot) {
@@ -268,4 +253,4 @@ void TVQR2::LayoutOverlays(int slot) {
   FDEG[slot]->setGeometry(OnPicture(panel::kFLamp, shown));
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

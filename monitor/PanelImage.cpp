@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace vidava {
+namespace vidava::monitor {
 
 PanelImage::PanelImage(const QImage& picture, QWidget* parent)
     : QWidget(parent), picture_(picture) {}
@@ -23,4 +23,4 @@ void PanelImage::mouseReleaseEvent(QMouseEvent* event) {
     emit clicked();
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

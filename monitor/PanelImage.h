@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace vidava {
+namespace vidava::monitor {
 
 // The controller's front panel picture, stretched to the widget. Until the picture is available
 // (or when it cannot be decoded) a plain dark face stands in for it, so the overlays still sit
@@ -26,4 +26,4 @@ class PanelImage : public QWidget {
   QImage picture_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -3,7 +3,7 @@
 
 #include "protocol/Frame.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // Files edited by hand may carry lower-case digits; they mean the same values.
@@ -53,4 +53,4 @@ void ParamFileParser::Feed(std::string_view text) {
   }
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

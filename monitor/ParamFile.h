@@ -8,7 +8,7 @@
 
 // The parameter file: the 256-byte parameter memory and its layout marker as 17 lines of
 // two-digit hex values. Pure text in, values out; the file I/O lives in ParamFileStore.
-namespace vidava {
+namespace vidava::monitor {
 
 inline constexpr int ParamEntries = 256;
 inline constexpr int ParamPairs = ParamEntries + 1;  // the layout marker comes last
@@ -45,4 +45,4 @@ class ParamFileParser {
   char held_ = 0;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 // Files are read in pieces, so an oversized file costs no more memory than a good one.
@@ -52,4 +52,4 @@ ParamFileContent ReadParamFile(const QString& path, const std::function<void(int
   return content;
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -6,7 +6,7 @@
 #include "monitor/ParamFile.h"
 
 // The parameter file on disk: a thin layer around the text of ParamFile.h.
-namespace vidava {
+namespace vidava::monitor {
 
 // Writes the file under path, replacing any earlier file only once the new one is complete
 // and on disk. progress gets the index of the last entry written (0..255) after each line.
@@ -23,4 +23,4 @@ struct ParamFileContent {
 // Reads and parses the file under path; progress gets the pairs read so far.
 ParamFileContent ReadParamFile(const QString& path, const std::function<void(int)>& progress);
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "monitor/MonitorState.h"
+#include "monitor/MonitorTypes.h"
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 
 ScheduledRead PhaseRequest(int phase, int identStep, int firmwareWord) {
   static constexpr std::array<ScheduledRead, PhaseCount> schedule{{
@@ -31,4 +31,4 @@ ScheduledRead PhaseRequest(int phase, int identStep, int firmwareWord) {
   return schedule[phase];
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

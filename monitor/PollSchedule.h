@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vidava {
+namespace vidava::monitor {
 
 // One read of the poll schedule: first register (full number) and word count.
 struct ScheduledRead {
@@ -12,4 +12,4 @@ struct ScheduledRead {
 // auto-tuning state on newer firmware and the output divisor on older firmware.
 ScheduledRead PhaseRequest(int phase, int identStep, int firmwareWord);
 
-}  // namespace vidava
+}  // namespace vidava::monitor

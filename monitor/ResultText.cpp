@@ -1,9 +1,9 @@
 #include "monitor/ResultText.h"
 
-#include "monitor/MonitorState.h"
+#include "monitor/MonitorTypes.h"
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 
 QString ResultText(int errorCode) {
   switch (errorCode) {
@@ -34,4 +34,4 @@ QString ResultText(int errorCode) {
   }
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace vidava {
+namespace vidava::monitor {
 
 // The ErrMess caption for a result code other than 0.
 QString ResultText(int errorCode);
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace vidava {
+namespace vidava::monitor {
 
 TShape::TShape(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -61,4 +61,4 @@ void TShape::mousePressEvent(QMouseEvent*) {
   emit mouseDown();
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

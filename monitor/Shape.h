@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace vidava {
+namespace vidava::monitor {
 
 // A painted shape: the lamps (circles), the run lamp's frame (rounded square) and the selection
 // ring (ellipse outline). Lamps are read back through BrushColor so tests can see what the
@@ -38,4 +38,4 @@ class TShape : public QWidget {
   bool hollow_ = false;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

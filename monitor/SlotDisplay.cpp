@@ -1,46 +1,32 @@
-// What a device slot shows: the decoded replies of poll phases 0 to 3, and the blank slot.
+// What the window shows of the engine's reports: the slots' poll replies, the blank slot, and
+// what it hands on to the parameter editor.
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include "monitor/ParameterEditor.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
+#include "monitor/TrendChart.h"
 #include "monitor/VQRMON.h"
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 
-void TVQR2::DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3) {
-  TMonitorState& s = state_;
-  const int slot = s.PollSlot;
-  // The slot was cancelled while its request was in flight.
-  if (!s.SlotActive[slot]) return;
-  const bool selected = slot == s.SelectedSlot;
-  switch (s.PollPhase) {
-    case 0:
-      if (s.IdentStep == 0) {
-        s.WriteAllowed[slot] = w1 != 0;
-        s.FirmwareWord[slot] = w2;
-      } else {
-        s.HasDecimal[slot] = IsDecimalInputType(w1);
-      }
-      break;
+// A poll reply of slot, decoded by the engine.
+void TVQR2::SlotRead(int slot, int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
+  const PollState& s = engine_->State();
+  switch (phase) {
     case 1:
       EditP[slot]->setText(QString::fromStdString(FormatSlotValue(w1, s.HasDecimal[slot])));
       EditS[slot]->setText(QString::fromStdString(FormatSlotValue(w2, s.HasDecimal[slot])));
-      s.SlotPV[slot] = SignedTenths(w1);
-      s.SlotSV[slot] = SignedTenths(w2);
       break;
     case 2:
-      if (IsNewFirmware(s.FirmwareWord[slot])) {
-        s.AutoTuneState[slot] = w1;
-        if (selected && !hooks_->AutoTuneShown(w1)) s.ReloadRequested = true;
-      } else {
-        s.OutputDivisor[slot] = w1;
-      }
+      // The editor shows another auto-tuning state than the controller has: read it again.
+      if (IsNewFirmware(s.FirmwareWord[slot]) && slot == s.SelectedSlot &&
+          !editor_->AutoTuneShown(w1))
+        engine_->RequestReload();
       break;
     case 3:
-      // The controller clears this bit when its settings changed at the front panel.
-      if (!(w2 & bits::ParametersCurrent) && selected) s.ReloadRequested = true;
       SetOutput(slot, SlotOutputLevel(w3, s.FirmwareWord[slot], s.OutputDivisor[slot]));
       SetLampColors(slot, w1);
       break;
@@ -48,6 +34,45 @@ void TVQR2::DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3) {
       break;
   }
   RunLED[slot]->SetBrushColor(colors::Lime);
+}
+
+// A reply of the selected slot's parameter phases: the run lamp turns yellow while they are read.
+void TVQR2::ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
+  if (phase == FirstParameterPhase)
+    RunLED[engine_->State().SelectedSlot]->SetBrushColor(colors::Yellow);
+  editor_->ShowParameters(phase, w1, w2, w3);
+}
+
+void TVQR2::ParameterPassRead() {
+  if (editor_->State().EditorShown) return;
+  if (ShowEditorOnLoad) ShowEditor();
+  ShowEditorOnLoad = false;
+}
+
+void TVQR2::FactoryPassRead() {
+  if (!editor_->State().FactoryShown) editor_->FactoryRule(true);
+}
+
+// The slot's trend and, for the selected slot, the factory fields belonged to another controller.
+void TVQR2::AddressChanged(int slot) {
+  chart_->ClearTrend(slot);
+  if (slot == engine_->State().SelectedSlot) editor_->FactoryRule(false);
+}
+
+void TVQR2::BetweenExchanges() {
+  editor_->ServeFileRequests();
+}
+
+void TVQR2::TransferProgress(int percent) {
+  editor_->ShowProgress(percent);
+}
+
+void TVQR2::UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) {
+  editor_->UploadEnded(image, seen);
+}
+
+void TVQR2::DownloadEnded(int written, bool broadcast) {
+  editor_->DownloadEnded(written, broadcast);
 }
 
 void TVQR2::SetLampColors(int slot, int statusWord) {
@@ -62,7 +87,7 @@ void TVQR2::SetOutput(int slot, int value) {
 }
 
 void TVQR2::ClearSlot(int slot) {
-  TMonitorState& s = state_;
+  const PollState& s = engine_->State();
   EditP[slot]->clear();
   EditS[slot]->clear();
   SetLampColors(slot, 0);
@@ -77,4 +102,4 @@ void TVQR2::ClearSlot(int slot) {
   SelectSlot(target != 0 ? target : slot);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

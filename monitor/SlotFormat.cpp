@@ -2,7 +2,7 @@
 
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 
 std::string FormatSlotValue(int word, bool withDecimal) {
   word &= 0xFFFF;
@@ -51,4 +51,4 @@ int SlotOutputLevel(int outputWord, int firmwareWord, int divisor) {
   return outputWord / divisor;
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

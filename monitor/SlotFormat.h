@@ -5,7 +5,7 @@
 #include <string>
 
 // What a device slot shows, as pure functions of the controller's words.
-namespace vidava {
+namespace vidava::monitor {
 
 namespace colors {
 inline const QColor Lime{0, 255, 0};
@@ -31,9 +31,9 @@ std::array<QColor, LampCount> StatusLampColors(int statusWord);
 // value rather than stopping the engine.
 int SlotOutputLevel(int outputWord, int firmwareWord, int divisor);
 
-}  // namespace vidava
+}  // namespace vidava::monitor
 
-namespace vidava {
+namespace vidava::monitor {
 
 // A register word in tenths as a signed value; 0x8000 itself counts as positive.
 inline int SignedTenths(int word) {
@@ -41,4 +41,4 @@ inline int SignedTenths(int word) {
   return word > 0x8000 ? word - 0x10000 : word;
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

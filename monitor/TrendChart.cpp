@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 const QColor GridColor(192, 192, 192);
@@ -15,7 +15,7 @@ constexpr int ImageDotsPerMeter = 3780;  // 96 dpi, so the labels' point size me
 
 }  // namespace
 
-TrendChart::TrendChart(TMonitorState& state) : s_(state) {
+TrendChart::TrendChart() {
   SetGeometry(ChartDesignWidth);
 }
 
@@ -30,29 +30,34 @@ void TrendChart::SetGeometry(int W) {
   image_.fill(Qt::black);
 }
 
-void TrendChart::Sample() {
-  const int sel = s_.SelectedSlot;
+void TrendChart::Sample(const PerSlot<int>& pv, const PerSlot<bool>& active, int selected) {
+  sel_ = selected;
   for (int slot = 1; slot <= SlotCount; ++slot) {
-    if (s_.SlotActive[slot]) Store(slot);
+    if (active[slot]) Store(slot, pv[slot]);
   }
-  if (s_.ChartShown && (s_.TrendIndex[sel] > 0 || s_.TrendWrapped[sel])) {
-    if (s_.ChartSlot == sel) {
+  if (ChartShown_ && (TrendIndex_[sel_] > 0 || TrendWrapped_[sel_])) {
+    if (ChartSlot_ == sel_) {
       DrawIncrement();
     } else {
       FullRedraw();
     }
   }
   for (int slot = 1; slot <= SlotCount; ++slot) {
-    if (s_.SlotActive[slot]) ++s_.TrendIndex[slot];
+    if (active[slot]) ++TrendIndex_[slot];
   }
 }
 
-void TrendChart::Store(int slot) {
-  const int index = std::clamp(s_.TrendIndex[slot], 0, RingLength);
-  s_.TrendIndex[slot] = index;
-  const int pv = s_.SlotPV[slot];
+void TrendChart::ClearTrend(int slot) {
+  TrendIndex_[slot] = 0;
+  TrendWrapped_[slot] = false;
+  if (slot == sel_) ChartSlot_ = 0;
+}
+
+void TrendChart::Store(int slot, int pv) {
+  const int index = std::clamp(TrendIndex_[slot], 0, RingLength);
+  TrendIndex_[slot] = index;
   Trend[slot][index] = pv;
-  if (index > 1 || s_.TrendWrapped[slot]) {
+  if (index > 1 || TrendWrapped_[slot]) {
     max_[slot] = std::max(max_[slot], pv);
     min_[slot] = std::min(min_[slot], pv);
   } else {
@@ -63,25 +68,25 @@ void TrendChart::Store(int slot) {
 
 void TrendChart::Fold(int slot) {
   auto& ring = Trend[slot];
-  s_.TrendIndex[slot] = 0;
+  TrendIndex_[slot] = 0;
   ring[0] = ring[RingLength];
-  s_.TrendWrapped[slot] = true;
-  if (slot != s_.SelectedSlot) return;
+  TrendWrapped_[slot] = true;
+  if (slot != sel_) return;
   const auto [low, high] = std::minmax_element(ring.begin(), ring.begin() + RingLength);
   // A span that has shrunk well below the level drawn deserves a finer scale.
   if (10 * (*high - *low) < scale_.ChartCenter) {
-    s_.ChartSlot = 0;
+    ChartSlot_ = 0;
     max_[slot] = *high;
     min_[slot] = *low;
   }
 }
 
 void TrendChart::FullRedraw() {
-  const int sel = s_.SelectedSlot;
-  s_.ChartSlot = sel;
+  const int sel = sel_;
+  ChartSlot_ = sel;
   const auto& ring = Trend[sel];
-  const bool wrapped = s_.TrendWrapped[sel];
-  const int index = s_.TrendIndex[sel];
+  const bool wrapped = TrendWrapped_[sel];
+  const int index = TrendIndex_[sel];
   const ChartGeometry& g = geometry_;
 
   QPainter painter(&image_);
@@ -109,13 +114,13 @@ void TrendChart::FullRedraw() {
 }
 
 void TrendChart::DrawIncrement() {
-  const int sel = s_.SelectedSlot;
-  const int p = s_.TrendIndex[sel];
+  const int sel = sel_;
+  const int p = TrendIndex_[sel];
   const int value = Trend[sel][p];
   if (NeedsFullRedraw(scale_.DesignY(value))) return FullRedraw();
   const ChartGeometry& g = geometry_;
   int x = g.X(p);
-  if (s_.TrendWrapped[sel]) {
+  if (TrendWrapped_[sel]) {
     const int d = g.X(p + 1) - g.X(p);
     Scroll(d);
     LastX = g.ChartRight - d;
@@ -185,4 +190,4 @@ void TrendChart::Label(QPainter& painter, int x, int y, const std::string& text)
   painter.setPen(pen);
 }
 
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -4,27 +4,33 @@
 #include <array>
 
 #include "monitor/ChartScale.h"
-#include "monitor/MonitorState.h"
+#include "monitor/MonitorTypes.h"
 
 class QPainter;
 
-namespace vidava {
+namespace vidava::monitor {
 
 // The PV trend: a ring of samples per slot, taken once a second, and the selected slot's
-// recent PV drawn as a scrolling line chart on an image. Shares the trend positions, the
-// chart flags and the slots' PVs with the engine through the Monitor state.
+// recent PV drawn as a scrolling line chart on an image while the chart is shown.
 class TrendChart {
  public:
   static constexpr int RingPositions = 721;  // 0..720; 720 is folded back into 0
   static constexpr int RingLength = 720;
   static constexpr int MinuteSamples = 60;
 
-  explicit TrendChart(TMonitorState& state);
+  TrendChart();
 
   // Computes the geometry for a screen W pixels wide and makes a blank picture.
   void SetGeometry(int W);
   // One Timer1 tick: store each active slot's PV, fold the ring, draw the selected slot.
-  void Sample();
+  void Sample(const PerSlot<int>& pv, const PerSlot<bool>& active, int selected);
+  // The slot's trend starts again (another controller, or the slot connected anew).
+  void ClearTrend(int slot);
+  // The next sample draws the whole chart.
+  void Redraw() { ChartSlot_ = 0; }
+  void SetShown(bool shown) { ChartShown_ = shown; }
+  bool Shown() const { return ChartShown_; }
+  int ChartSlot() const { return ChartSlot_; }
   void FullRedraw();
   void DrawIncrement();
 
@@ -34,9 +40,11 @@ class TrendChart {
   int TrendMax(int slot) const { return max_[slot]; }
   int TrendMin(int slot) const { return min_[slot]; }
   int ChartStart() const { return start_; }
+  int TrendIndex(int slot) const { return TrendIndex_[slot]; }
+  bool TrendWrapped(int slot) const { return TrendWrapped_[slot]; }
 
  private:
-  void Store(int slot);
+  void Store(int slot, int pv);
   void Fold(int slot);
   void Prepare(QPainter& painter);
   void DrawAxes(QPainter& painter);
@@ -46,8 +54,12 @@ class TrendChart {
   void Scroll(int d);
   int SampleY(int value) const { return geometry_.Y(scale_.DesignY(value)); }
 
-  TMonitorState& s_;
   PerSlot<std::array<int, RingPositions>> Trend{};
+  PerSlot<int> TrendIndex_{};
+  PerSlot<bool> TrendWrapped_{};
+  bool ChartShown_ = false;
+  int ChartSlot_ = 0;  // the slot drawn; 0 asks for a full redraw
+  int sel_ = 1;        // the selected slot of the last sample
   PerSlot<int> max_{};
   PerSlot<int> min_{};
   ChartGeometry geometry_;
@@ -58,4 +70,4 @@ class TrendChart {
   QImage image_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

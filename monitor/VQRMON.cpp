@@ -10,23 +10,24 @@
 #include <QTimer>
 
 #include "monitor/PanelImage.h"
+#include "monitor/ParameterEditor.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/TrendChart.h"
-#include "monitor/WindowHooks.h"
 #include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
 
-namespace vidava {
+namespace vidava::monitor {
 
 TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
       link_(std::move(link)),
-      hooks_(std::make_unique<WindowHooks>(*this)) {
+      engine_(std::make_unique<PollEngine>(*link_, static_cast<PollEngine::Listener&>(*this))),
+      chart_(std::make_unique<TrendChart>()) {
   Named(this, "TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -40,7 +41,6 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   ScaleFont();
   CreateControls();
   ConnectHandlers();
-  ConnectEditorHandlers();
   Layout();
   ResetMonitor();
 }
@@ -57,10 +57,6 @@ void TVQR2::ScaleFont() {
   setFont(scaled);
 }
 
-void TVQR2::SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks) {
-  hooks_ = hooks ? std::move(hooks) : std::make_unique<WindowHooks>(*this);
-}
-
 void TVQR2::ConnectHandlers() {
   for (int slot = 1; slot <= SlotCount; ++slot) {
     connect(Image[slot], &PanelImage::clicked, this, [this, slot] { Image1Click(slot); });
@@ -72,10 +68,12 @@ void TVQR2::ConnectHandlers() {
             [this, slot] { ErrClearBt1MouseDown(slot); });
   }
   connect(ExitBt2, &QPushButton::clicked, this, &TVQR2::ExitBt2Click);
-  connect(SaveBt, &QPushButton::clicked, this, &TVQR2::SaveBtClick);
-  connect(OpenBt, &QPushButton::clicked, this, &TVQR2::OpenBtClick);
   connect(DrawBt, &QPushButton::clicked, this, &TVQR2::DrawBtClick);
   connect(Timer1, &QTimer::timeout, this, &TVQR2::Timer1Timer);
+  connect(editor_.get(), &ParameterEditor::debugShown, this, [this](bool shown) {
+    DebugMess->setVisible(shown);
+    ErrMess->setVisible(shown);
+  });
   link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
     SerialLink1Trigger(cp, msg, handle, data);
   });
@@ -94,7 +92,7 @@ void TVQR2::closeEvent(QCloseEvent* event) {
 
 void TVQR2::FormShow() {
   ResetMonitor();
-  hooks_->HideEditor();
+  HideEditor();
   DebugMess->hide();
   ErrMess->hide();
   HideChart();
@@ -103,11 +101,14 @@ void TVQR2::FormShow() {
 }
 
 bool TVQR2::OpenPort() {
-  return OpenToolPort(*link_, settings_.Choice(), state_.TimeoutTicks, state_.TimeoutTrigger, this);
+  PollExchange& exchange = engine_->Exchange();
+  return OpenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
+                      exchange.TimeoutTrigger(), this);
 }
 
 void TVQR2::FormClose() {
   Timer1->stop();
+  engine_->Stop();
   link_->SetOpen(false);
 }
 
@@ -115,9 +116,14 @@ void TVQR2::ExitBt2Click() {
   close();
 }
 
-void TVQR2::ShowErrorMessage(const QString& text, const QColor& color) {
-  ErrMess->setText(text);
-  ErrMess->setStyleSheet(QString("QLabel { color: white; background: %1; }").arg(color.name()));
+void TVQR2::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
+  engine_->SerialLink1Trigger(Msg, TriggerHandle, Data);
 }
 
-}  // namespace vidava
+void TVQR2::Timer1Timer() {
+  if (engine_->State().ConnectedCount == 0) return;
+  if (!engine_->Exchange().AwaitingReply()) return engine_->SendNextRequest();
+  TrendTick();
+}
+
+}  // namespace vidava::monitor

@@ -1,17 +1,13 @@
 #pragma once
 
 #include <QWidget>
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
-#include "monitor/EditorHooks.h"
-#include "monitor/MonitorState.h"
+#include "monitor/MonitorTypes.h"
+#include "monitor/PollEngine.h"
 
-class QComboBox;
-class QGroupBox;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -21,18 +17,21 @@ class QSpinBox;
 class QTimer;
 
 namespace vidava {
-
-class ChartView;
-class ClickPanel;
 class ISerialLink;
 class ILineSettings;
+}  // namespace vidava
+
+namespace vidava::monitor {
+
+class ChartView;
 class PanelImage;
-class ParamFileParser;
+class ParameterEditor;
 class TShape;
 class TrendChart;
 
-// The Monitor window "VQR MONITOR PROGRAM": four device slots polled by one engine.
-class TVQR2 : public QWidget {
+// The Monitor window "VQR MONITOR PROGRAM": four device slots, the parameter editor and the PV
+// trend. It shows; the poll engine polls and the editor edits, and the window wires the three.
+class TVQR2 : public QWidget, private PollEngine::Listener {
   Q_OBJECT
  public:
   TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link,
@@ -40,10 +39,11 @@ class TVQR2 : public QWidget {
   ~TVQR2() override;
 
   ISerialLink& SerialLink1() { return *link_; }
-  const TMonitorState& State() const { return state_; }
-  TMonitorState& State() { return state_; }
-  // The parameter editor plugs in here; nullptr restores the window's own.
-  void SetEditorHooks(std::unique_ptr<MonitorEditorHooks> hooks);
+  PollEngine& Engine() { return *engine_; }
+  const PollEngine& Engine() const { return *engine_; }
+  ParameterEditor& Editor() { return *editor_; }
+  const ParameterEditor& Editor() const { return *editor_; }
+  const TrendChart& Chart() const { return *chart_; }
 
   // Controls of slot n live at index n (1..4).
   PerSlot<PanelImage*> Image{};
@@ -70,74 +70,10 @@ class TVQR2 : public QWidget {
   TShape* SelPanel = nullptr;
   QLabel* ErrMess = nullptr;
   QWidget* DebugMess = nullptr;
-  QLabel* UpLoadLabel = nullptr;
-  QProgressBar* UpLoadBar = nullptr;
   QPushButton* ExitBt2 = nullptr;
+  QPushButton* DrawBt = nullptr;
   QTimer* Timer1 = nullptr;
   ChartView* DrawIme = nullptr;
-
-  // The parameter editor below the slots (EditorLayout.cpp).
-  QGroupBox* CtrlBox = nullptr;
-  QComboBox* CtrlSet = nullptr;
-  QComboBox* RunStop = nullptr;
-  QComboBox* HeatCool = nullptr;
-  QComboBox* ComWrite = nullptr;
-  QLabel* ATLB = nullptr;
-  QComboBox* ATCombo = nullptr;  // objectName "AT"; AT[n] are the slots' lamps
-  QLabel* OutTypeLB = nullptr;
-  QComboBox* OutputType = nullptr;
-  QGroupBox* TempBox = nullptr;
-  QComboBox* InputType = nullptr;
-  QComboBox* DegUnit = nullptr;
-  QLineEdit* SetV = nullptr;
-  QLineEdit* UpLimit = nullptr;
-  QLineEdit* DnLimit = nullptr;
-  QGroupBox* PIDBox = nullptr;
-  QLineEdit* KP = nullptr;
-  QLineEdit* KI = nullptr;
-  QLineEdit* KD = nullptr;
-  QLineEdit* HCPeriodPID = nullptr;
-  QLineEdit* PDOffs = nullptr;
-  QLineEdit* SumOffs = nullptr;
-  QGroupBox* OnOffBox = nullptr;
-  QLineEdit* Hyst = nullptr;
-  QGroupBox* ManuBox = nullptr;
-  QLineEdit* OUTQ = nullptr;
-  QLineEdit* HCPeriod = nullptr;
-  QLineEdit* CurrHi = nullptr;
-  QLineEdit* CurrLo = nullptr;
-  QGroupBox* AlmBox = nullptr;
-  QComboBox* ALM1Mode = nullptr;
-  QLineEdit* UpLimit1 = nullptr;
-  QLineEdit* DnLimit1 = nullptr;
-  QComboBox* ALM2Mode = nullptr;
-  QLineEdit* UpLimit2 = nullptr;
-  QLineEdit* DnLimit2 = nullptr;
-  QGroupBox* AdjustBox = nullptr;
-  QLineEdit* TPOffs = nullptr;
-  QLabel* RTDGainLB = nullptr;
-  QLineEdit* RTDGain = nullptr;
-  QLabel* RTDOfsLB = nullptr;
-  QLineEdit* RTDOfs = nullptr;
-  QLabel* ColdLB = nullptr;
-  QLineEdit* ColdOfs = nullptr;
-  QLabel* TCOfsLB = nullptr;
-  QLineEdit* TCOfs = nullptr;
-  QLabel* TCGainLB = nullptr;
-  QLineEdit* TCGain = nullptr;
-  QPushButton* ClearBt1 = nullptr;
-  QPushButton* ClearBt2 = nullptr;
-  ClickPanel* FWVersion = nullptr;
-  ClickPanel* PassLB = nullptr;
-  QLineEdit* PassEdit = nullptr;
-  QWidget* OpPanel = nullptr;
-  QPushButton* LoadBt = nullptr;
-  QPushButton* OpenBt = nullptr;
-  QPushButton* SaveBt = nullptr;
-  QPushButton* WriteBt = nullptr;
-  QPushButton* WrAllBt = nullptr;
-  QPushButton* DrawBt = nullptr;
-  QString FWCaption;
 
   // Event handlers.
   void FormShow();
@@ -147,21 +83,9 @@ class TVQR2 : public QWidget {
   void RunStopBtClick(int tag);
   void ComAddr1Change(int tag);
   void ErrClearBt1MouseDown(int tag);
-  void SaveBtClick();
-  void OpenBtClick();
   void DrawBtClick();
   void SerialLink1Trigger(ISerialLink* CP, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
   void Timer1Timer();
-
-  // The parameter editor's handlers (EditorWrite.cpp, EditorDisplay.cpp, AccessCode.cpp).
-  void OnKeyPress(QLineEdit* Sender, int Key);
-  void CtrlSetSelect(QComboBox* Sender);
-  void ClearBt1Click(QPushButton* Sender);
-  void WriteBtClick(QPushButton* Sender);
-  void LoadBtClick();
-  void FWVersionDblClick();
-  void PassLBClick();
-  void PassEditChange();
 
   // Slot operations.
   void ResetMonitor();
@@ -169,41 +93,26 @@ class TVQR2 : public QWidget {
   void ConnectSlot(int slot);
   void CancelSlot(int slot);
   void ClearSlot(int slot);
-
-  // The engine.
-  void StartCycle();
-  void SendNextRequest();
-  void SendRead(int reg, int words);
-  void SendPendingWrite();
-  void HandleReply();
-  void DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3);
-  void ReportResult();
-  void AskAgain();
-
-  // The parameter editor as the engine sees it (EditorDisplay.cpp, EditorWrite.cpp).
-  void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
-  void ShowEditorRule();
-  void HideEditorRule();
-  void FactoryRule(bool show);
-  void EnableRule(bool enable);
-  void ResetEditor();
-  bool AutoTuneShown(int state) const;
-  void UploadComplete();
-  void PrepareDownloadFrame();
-  void DownloadEnded(bool broadcast);
-
-  // The parameter file and the trend chart.
-  void SaveToFile();
-  void OpenFromFile();
   void TrendTick();
-  const TrendChart& Chart() const { return *chart_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the engine reports.
+  void SlotRead(int slot, int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
+  void ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
+  void ParameterPassRead() override;
+  void FactoryPassRead() override;
+  void AddressChanged(int slot) override;
+  void ExchangeEnded(int slot, int code) override;
+  void SlotDropped(int slot) override;
+  void BetweenExchanges() override;
+  void TransferProgress(int percent) override;
+  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override;
+  void DownloadEnded(int written, bool broadcast) override;
+
   // Window construction (MonitorLayout.cpp).
   void CreateControls();
   void CreateSlotControls(int slot, const QImage& face);
@@ -214,47 +123,15 @@ class TVQR2 : public QWidget {
   void LayoutSlot(int slot);
   void LayoutOverlays(int slot);
   void PlaceRing(int slot);
-  void CreateEditorControls();
-  void CreateEditorGroups();
-  void CreateOperationPanel();
-  void ConnectEditorHandlers();
-  void LayoutEditor();
-  void SetComboItemHeights();
-  void ShowMethodBox(int method);
-  void SetFactoryVisible(bool visible);
-  void EndDownload();
-  std::vector<std::pair<QLineEdit*, int>> FieldRegisters() const;
-  std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
 
-  // Engine steps (MonitorEngine.cpp, MonitorReply.cpp).
-  void RunFileAndDownloadWork();
-  void SendFrame(const std::string& frame);
-  void ReceiveChars(uint16_t count);
-  void ReplyTimedOut();
-  void EndBroadcastStep();
-  void HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3);
-  void StoreUploadWord(uint16_t w1);
-  void HandleWriteEcho();
-  void AdvancePollPosition();
-  void EndOfSweep();
-  void EndOfParameterPhase();
-  void HideUploadProgress();
-  void AbandonTransfer();
-
-  // Errors (MonitorErrors.cpp).
-  int ChargedSlot() const;
-  void DropSilentSlot(int slot);
+  void ShowCancelled(int slot, int connectedLeft);
+  void ShowEditor();
+  void HideEditor();
   void ShowCounters(int slot);
   void ShowErrorMessage(const QString& text, const QColor& color);
-
-  // Parameter file and chart (MonitorFile.cpp, MonitorChart.cpp).
-  QString NoteChosenFile(const QString& path);
-  void ShowFileProgress(const QString& caption);
-  void StoreOpenedPairs(const ParamFileParser& parsed);
   void CreateChart();
   void PrepareChart();
   void HideChart();
-
   bool OpenPort();
   void ScaleFont();
   void SetLampColors(int slot, int statusWord);
@@ -262,9 +139,10 @@ class TVQR2 : public QWidget {
 
   const ILineSettings& settings_;
   std::unique_ptr<ISerialLink> link_;
-  std::unique_ptr<MonitorEditorHooks> hooks_;
-  TMonitorState state_;
+  std::unique_ptr<PollEngine> engine_;
+  std::unique_ptr<ParameterEditor> editor_;
   std::unique_ptr<TrendChart> chart_;
+  bool ShowEditorOnLoad = false;  // the editor appears after the first slot's first pass
 };
 
-}  // namespace vidava
+}  // namespace vidava::monitor

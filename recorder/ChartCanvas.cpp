@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace vidava {
+namespace vidava::recorder {
 
 ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -24,4 +24,4 @@ void ChartCanvas::paintEvent(QPaintEvent*) {
   p.drawImage(target, *image_);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

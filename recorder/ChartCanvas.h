@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Shows the chart's image stretched into its rectangle, centred, keeping the image's shape.
 // It paints the chart's own image, so a new point costs no copy of the canvas.
@@ -20,4 +20,4 @@ class ChartCanvas : public QWidget {
   const QImage* image_ = nullptr;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr long long MaxSpan = 2 * 65535;
@@ -70,4 +70,4 @@ std::string ValueText(int tenths) {
          std::to_string(magnitude % 10);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -5,7 +5,7 @@
 
 // The trend chart's arithmetic in design units: pure functions, so the scale rules can be
 // checked without drawing.
-namespace vidava {
+namespace vidava::recorder {
 
 // Height of the value axis in design units.
 inline constexpr int ChartHeight = 400;
@@ -44,4 +44,4 @@ std::string RateText(const ChartScale& scale);
 // Tenths as degrees with one decimal: 567 -> "56.7", -5 -> "-0.5".
 std::string ValueText(int tenths);
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -9,7 +9,7 @@
 #include "recorder/ChartScale.h"
 #include "recorder/RecordFormat.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr char CrLf[] = "\r\n";
@@ -61,4 +61,4 @@ void WriteCsv(std::istream& record, std::ostream& csv) {
   }
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

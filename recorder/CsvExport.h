@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Writes a record file's data lines as RFC 4180 CSV with CR LF line ends: a header row, then
 // per line its time of day as hh:mm:ss (ISO 8601; the file holds no date) and one column per
@@ -11,4 +11,4 @@ namespace vidava {
 // not a record header or a line is broken; the lines before it have been written.
 void WriteCsv(std::istream& record, std::ostream& csv);
 
-}  // namespace vidava
+}  // namespace vidava::recorder

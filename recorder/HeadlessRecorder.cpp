@@ -8,7 +8,7 @@
 #include "ui/LineSettings.h"
 #include "ui/ToolPort.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool statusLines)
     : link_(link), status_(status), statusLines_(statusLines), engine_(state_, link, *this) {
@@ -102,4 +102,4 @@ void HeadlessRecorder::Fail(const std::string& reason) {
   if (onEnded) onEnded(1);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

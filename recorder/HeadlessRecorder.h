@@ -11,9 +11,11 @@
 #include "recorder/SamplingEngine.h"
 
 namespace vidava {
-
 class ISerialLink;
 struct LineChoice;
+}  // namespace vidava
+
+namespace vidava::recorder {
 
 // A recording without a window, for vidava-record: the Recorder's sampling engine on a serial
 // link, every completed cycle written to a record file at once. Runs in the Qt event loop of
@@ -61,4 +63,4 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   PerTrace<int> recorded_{};         // the stations as started, for naming the dropped ones
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -7,7 +7,7 @@
 #include "recorder/RecordViewer.h"
 #include "recorder/TrendChart.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int DesignScreen = 800;  // the chart's canvas is 650 of 800 design units wide
@@ -48,4 +48,4 @@ QImage RecordChartImage(const std::string& path, int width) {
   return chart.Image();
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

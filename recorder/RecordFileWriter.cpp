@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace vidava {
+namespace vidava::recorder {
 
 RecordFileWriter::~RecordFileWriter() {
   if (!file_) return;
@@ -67,4 +67,4 @@ void RecordFileWriter::Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + reason);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -7,7 +7,7 @@
 
 #include "recorder/RecordFormat.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Writes one recording: the header at creation, a line per completed sampling cycle and
 // "End" at the finish. Each line is handed to the operating system as it is written, so a
@@ -50,4 +50,4 @@ class RecordFileWriter {
   std::array<std::optional<Sample>, TraceSlots> RecordLine;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

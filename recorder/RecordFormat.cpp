@@ -8,7 +8,7 @@
 
 #include "protocol/Frame.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 namespace {
 
@@ -151,4 +151,4 @@ DataLine ParseDataLine(std::string_view line, const RecordHeader& header) {
   return result;
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -10,7 +10,7 @@
 
 // The record file's text: a 34-character header naming the eight slots' stations and the
 // sample time, one fixed-length line per sampling cycle, and "End". Pure functions, no I/O.
-namespace vidava {
+namespace vidava::recorder {
 
 inline constexpr size_t HeaderLength = 34;
 inline constexpr size_t FieldGroupLength = 16;
@@ -58,4 +58,4 @@ struct DataLine {
 // One data line without its line end. Never reads past the line; a broken line holds no values.
 DataLine ParseDataLine(std::string_view line, const RecordHeader& header);
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -18,7 +18,7 @@
 #include "serial/TSerialLink.h"
 #include "ui/SettingsFile.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int ExitFailed = 1;
@@ -113,10 +113,10 @@ int Record(int argc, char** argv, const RecordOptions& options) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder
 
 int main(int argc, char** argv) {
-  using namespace vidava;
+  using namespace vidava::recorder;
   RecordOptions options;
   try {
     options = ParseRecordArguments({argv + 1, argv + argc});

@@ -6,7 +6,7 @@
 
 #include "recorder/RecordFormat.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int MinPngWidth = 200;
@@ -209,4 +209,4 @@ std::string RecordHelpText() {
          "Exit status: 0 done, 1 the port or a file failed, 2 bad arguments.\n";
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -7,7 +7,7 @@
 
 #include "ui/LineSettings.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 // A command line that cannot be run; what() is the one-line reason shown to the user.
 class ArgumentError : public std::runtime_error {
@@ -45,4 +45,4 @@ struct RecordOptions {
 RecordOptions ParseRecordArguments(const std::vector<std::string>& args);
 std::string RecordHelpText();
 
-}  // namespace vidava
+}  // namespace vidava::recorder

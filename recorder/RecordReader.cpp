@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace vidava {
+namespace vidava::recorder {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffe
   return true;
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -9,7 +9,7 @@
 
 #include "recorder/RecordFormat.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Per slot (0..7), the process values of a block; each span holds at least BlockPoints.
 using TraceColumns = std::array<std::span<int32_t>, TraceSlots>;
@@ -50,4 +50,4 @@ class RecordReader {
   int64_t recordCount_ = 0;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -4,7 +4,7 @@
 
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 const QString RecordFileFilter = "Text files (*.txt *.TXT)";
 
@@ -38,4 +38,4 @@ bool RecordSaving::ConfirmOverwrite(QWidget* parent) const {
   return Dialogs().Confirm(parent, "Over write File : " + QFileInfo(path_).fileName(), "Confirm");
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

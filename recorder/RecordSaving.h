@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Saving recordings to a chosen file: arming with SaveBt, the overwrite questions, and the
 // file of the recording in progress. The file is always reached by the full path the dialog
@@ -43,4 +43,4 @@ class RecordSaving {
 // The file dialogs' filter for record files.
 extern const QString RecordFileFilter;
 
-}  // namespace vidava
+}  // namespace vidava::recorder

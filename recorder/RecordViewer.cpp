@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vidava {
+namespace vidava::recorder {
 
 ValueRange ViewRange(const TraceColumns& TraceBuffer,
                      const std::array<int, TraceSlots>& TraceAddress, int start, int count) {
@@ -92,4 +92,4 @@ RecordViewer::View RecordViewer::ShowViewWindow(const Plan& plan, const TraceCol
   return view;
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -6,7 +6,7 @@
 
 #include "recorder/RecordReader.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 inline constexpr int ViewPoints = 600;      // points of the chart's window
 inline constexpr int TrackPositions = 600;  // the track bar's range is 0..TrackPositions
@@ -71,4 +71,4 @@ class RecordViewer {
   std::optional<int> StartTime_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -8,7 +8,7 @@
 #include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 TraceSeries TVQR3::Series() const {
   TraceSeries series;
@@ -44,4 +44,4 @@ void TVQR3::RedrawChart(int start) {
   ShowChart();
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -7,7 +7,7 @@
 #include "recorder/VQRREC.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 void TVQR3::SendSampleRequest() {
   engine_.SendSampleRequest();
@@ -40,4 +40,4 @@ void TVQR3::ControllerLost() {
   Dialogs().Message(this, "One of VQR device loss connection !", "Message");
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -18,7 +18,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int ToolBarHeight = 42;
@@ -195,4 +195,4 @@ void TVQR3::ConnectHandlers() {
   connect(Timer1, &QTimer::timeout, this, &TVQR3::Timer1Timer);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

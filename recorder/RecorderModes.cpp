@@ -14,7 +14,7 @@
 #include "serial/ISerialLink.h"
 #include "ui/ColourPanel.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 const QColor Lime(0x00, 0xFF, 0x00);
@@ -227,4 +227,4 @@ void TVQR3::ResetSampleTime() {
   state_.SampleSeconds = 1;
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

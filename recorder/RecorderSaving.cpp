@@ -7,7 +7,7 @@
 #include "recorder/VQRREC.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 std::array<int, TraceSlots> FileAddresses(const PerTrace<int>& TraceAddress) {
@@ -73,4 +73,4 @@ void TVQR3::StopSaving() {
   SaveBt->setChecked(false);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

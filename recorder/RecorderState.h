@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vidava {
+namespace vidava::recorder {
 
 // Per trace slot values, indexed by slot number 1..8 (index 0 is unused).
 template <class T>
@@ -54,4 +54,4 @@ struct TRecorderState {
   bool RepositionPending = false;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

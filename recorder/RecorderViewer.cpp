@@ -12,7 +12,7 @@
 #include "recorder/VQRREC.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 void TVQR3::OpenBt3Click() {
   DrawBt->setChecked(true);
@@ -44,6 +44,8 @@ void TVQR3::LoadRecordFile() {
   }
   if (view.broken) {
     state_.TraceAddress = {0, 1, 0, 0, 0, 0, 0, 0, 0};
+    // START would show an empty chart under the last good file's label.
+    StartBt->setEnabled(false);
     SelPl->hide();
     return ShowFileAddresses();
   }
@@ -95,7 +97,7 @@ void TVQR3::ShowViewWindow() {
 void TVQR3::ViewRange(int start) {
   std::array<int, TraceSlots> shown{};
   for (int n = 1; n <= TraceSlots; ++n) shown[n - 1] = state_.TraceAddress[n];
-  const ValueRange range = vidava::ViewRange(RecordColumns(), shown, start, state_.PointCount);
+  const ValueRange range = recorder::ViewRange(RecordColumns(), shown, start, state_.PointCount);
   chart_.RangeMax = range.RangeMax;
   chart_.RangeMin = range.RangeMin;
 }
@@ -158,4 +160,4 @@ void TVQR3::DrawView(const RecordViewer::View& view) {
   RedrawChart(view.start);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -6,7 +6,7 @@
 #include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 void TVQR3::SampleRead(int slot, int pv, int sv) {
   AppendSampleFields(slot, pv, sv);
@@ -43,4 +43,4 @@ void TVQR3::StartNewPage() {
   ClearChart();
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

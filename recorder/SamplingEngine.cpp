@@ -5,7 +5,7 @@
 #include "serial/ISerialLink.h"
 #include "ui/ToolPort.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int SampleWords = 2;  // PV and SV
@@ -154,4 +154,4 @@ void SamplingEngine::CompleteCycle() {
   listener_.CycleCompleted();
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

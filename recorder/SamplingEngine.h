@@ -6,8 +6,10 @@
 #include "recorder/RecorderState.h"
 
 namespace vidava {
-
 class ISerialLink;
+}  // namespace vidava
+
+namespace vidava::recorder {
 
 // The Recorder's sampling engine without a window: one read request per used slot and
 // cycle, the reply checks, time-outs, and dropping a controller that has stopped answering.
@@ -54,4 +56,4 @@ class SamplingEngine {
   Listener& listener_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

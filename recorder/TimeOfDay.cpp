@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace vidava {
+namespace vidava::recorder {
 
 QString TimeOfDayText(const QTime& time) {
   // The long format may carry a time zone ("t"), which a time of day has no use for.
@@ -14,4 +14,4 @@ QString TimeOfDayText(const QTime& time) {
   return QLocale::system().toString(time, format);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

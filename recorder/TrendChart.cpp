@@ -6,7 +6,7 @@
 #include "recorder/RecordFormat.h"
 #include "recorder/TimeOfDay.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int CanvasWidth = 650;
@@ -200,4 +200,4 @@ void TrendChart::SetFont(QPainter& p, int designPixels) {
   p.setFont(font);
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

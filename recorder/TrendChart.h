@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace vidava {
+namespace vidava::recorder {
 
 // The samples a chart draws: values[n][i] is point i of trace slot n (1..8); nullptr leaves
 // the slot out (not drawn, scaled or labelled).
@@ -85,4 +85,4 @@ class TrendChart {
 // The pen colour of trace slot n (1..8), also used for its labels and address panel.
 QColor TraceColor(int slot);
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -13,7 +13,7 @@
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
 
-namespace vidava {
+namespace vidava::recorder {
 
 TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
@@ -79,4 +79,4 @@ void TVQR3::ExitBt3Click() {
   close();
 }
 
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -24,11 +24,14 @@ class QToolBar;
 class QToolButton;
 
 namespace vidava {
-
 class ISerialLink;
 class ILineSettings;
-class ChartCanvas;
 class ColourPanel;
+}  // namespace vidava
+
+namespace vidava::recorder {
+
+class ChartCanvas;
 
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
@@ -179,4 +182,4 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   std::optional<TimeAxis> viewerAxis_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::recorder

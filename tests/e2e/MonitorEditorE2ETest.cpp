@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int NewSource = 1, OldSource = 2, NewTarget = 3, OldTarget = 4, Protected = 5;
+constexpr int SlowStation = 6;  // answers after 500 ms
 
 // The settings a download must carry over, a negative PV offset among them.
 constexpr int Carried[] = {reg::SV,       reg::AL1H,      reg::KP,         reg::KI,
@@ -41,16 +42,17 @@ class EditorOnSimulator : public MonitorOnSimFixture {
                      {reg::PVOffset, -20},
                      {reg::InputType, 2},
                      {reg::ControlMethod, 1}}),
-            station(NewTarget, 0x120, {}), station(OldTarget, 0x119, {}),
-            station(Protected, 0x120, {{reg::ComWrite, 0}})};
+            station(NewTarget, 0x120, {}),
+            station(OldTarget, 0x119, {}),
+            station(Protected, 0x120, {{reg::ComWrite, 0}}),
+            sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}}};
   }
 
-  TMonitorState& state() { return window_->State(); }
   // The editor shows the selected slot's station after a parameter pass.
   bool EditorShowsSV(int address) {
     const int slot = state().SelectedSlot;
-    return state().EditorShown && state().SlotAddress[slot] == address &&
-           window_->SetV->text().toStdString() ==
+    return edit().EditorShown && state().SlotAddress[slot] == address &&
+           window_->Editor().SetV->text().toStdString() ==
                FormatTenths(Peek(address, reg::SV), state().HasDecimal[slot]);
   }
   void ConnectAndWaitForEditor(int slot, int address) {
@@ -65,8 +67,8 @@ class EditorOnSimulator : public MonitorOnSimFixture {
     ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(address); }, 5000ms)) << address;
   }
   void LoadToBuffer() {
-    window_->LoadBt->click();
-    ASSERT_TRUE(SpinUntil([&] { return state().BufferValid; }, 10000ms));
+    window_->Editor().LoadBt->click();
+    ASSERT_TRUE(SpinUntil([&] { return edit().BufferValid; }, 10000ms));
   }
   void ExpectCarried(int from, int to) {
     for (int r : Carried) EXPECT_EQ(Peek(to, r), Peek(from, r)) << std::hex << r << " " << to;
@@ -85,17 +87,17 @@ class CopyBuffer : public EditorOnSimulator, public ::testing::WithParamInterfac
 TEST_P(CopyBuffer, LoadFromOneStationWriteToAnotherAndReadBack) {
   ConnectAndWaitForEditor(1, GetParam().source);
   LoadToBuffer();
-  EXPECT_EQ(state().LayoutMarker, GetParam().marker);
+  EXPECT_EQ(edit().LayoutMarker, GetParam().marker);
   ConnectAndSelect(2, GetParam().target);
-  ASSERT_TRUE(window_->WriteBt->isEnabled());
-  window_->WriteBt->click();
+  ASSERT_TRUE(window_->Editor().WriteBt->isEnabled());
+  window_->Editor().WriteBt->click();
   ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
   ExpectCarried(GetParam().source, GetParam().target);
   EXPECT_EQ(Peek(GetParam().target, reg::PVOffset), Peek(GetParam().source, reg::PVOffset));
   ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(GetParam().target); }, 5000ms));
-  EXPECT_EQ(window_->TPOffs->text().toStdString(),
+  EXPECT_EQ(window_->Editor().TPOffs->text().toStdString(),
             FormatTenths(Peek(GetParam().source, reg::PVOffset), true));
-  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -107,45 +109,63 @@ INSTANTIATE_TEST_SUITE_P(Firmware, CopyBuffer,
 TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
-  window_->WrAllBt->click();
-  EXPECT_FALSE(window_->OpPanel->isEnabled());
+  window_->Editor().WrAllBt->click();
+  EXPECT_FALSE(window_->Editor().OpPanel->isEnabled());
   ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 15000ms));
-  EXPECT_TRUE(window_->OpPanel->isEnabled());
-  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
   for (int station : {OldSource, NewTarget, OldTarget}) ExpectCarried(NewSource, station);
   ConnectAndSelect(2, NewTarget);
-  EXPECT_EQ(window_->KP->text().toStdString(), FormatTenths(Peek(NewSource, reg::KP), true));
+  EXPECT_EQ(window_->Editor().KP->text().toStdString(),
+            FormatTenths(Peek(NewSource, reg::KP), true));
+}
+
+// A transfer ends with its window: the next opening waits the normal time for a reply.
+TEST_F(EditorOnSimulator, ClosingDuringABroadcastLeavesTheNextOpeningItsNormalTimeout) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  window_->Editor().WrAllBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().Broadcasting && state().DownloadStep >= 2; }));
+  window_->close();
+  window_->show();
+  EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  Connect(1, SlowStation);
+  ASSERT_TRUE(SpinUntil([&] { return !window_->EditP[1]->text().isEmpty(); }, 8000ms));
+  EXPECT_TRUE(state().SlotConnected[1]);
+  EXPECT_EQ(state().ErrorCount[1], 0);
 }
 
 TEST_F(EditorOnSimulator, AccessCodeShowsTheFactoryFieldsAndLoadDefaultResetsTheStation) {
   ConnectAndWaitForEditor(1, NewSource);
-  window_->FWVersionDblClick();
-  for (const char* typed : {"Q", "QZ", "QZW"}) window_->PassEdit->setText(typed);
-  ASSERT_TRUE(SpinUntil([&] { return state().FactoryShown; }, 5000ms));
-  EXPECT_TRUE(window_->RTDGain->isVisible());
-  EXPECT_EQ(window_->RTDGain->text().toStdString(), FormatSigned(Peek(NewSource, reg::RTDGain)));
-  EXPECT_EQ(window_->ColdOfs->text().toStdString(),
+  window_->Editor().FWVersionDblClick();
+  for (const char* typed : {"Q", "QZ", "QZW"}) window_->Editor().PassEdit->setText(typed);
+  ASSERT_TRUE(SpinUntil([&] { return edit().FactoryShown; }, 5000ms));
+  EXPECT_TRUE(window_->Editor().RTDGain->isVisible());
+  EXPECT_EQ(window_->Editor().RTDGain->text().toStdString(),
+            FormatSigned(Peek(NewSource, reg::RTDGain)));
+  EXPECT_EQ(window_->Editor().ColdOfs->text().toStdString(),
             FormatTenths(Peek(NewSource, reg::ColdJunction), true));
-  EXPECT_EQ(window_->OutputType->currentIndex(), Peek(NewSource, reg::OutputType));
+  EXPECT_EQ(window_->Editor().OutputType->currentIndex(), Peek(NewSource, reg::OutputType));
 
   dialogs_.confirmAnswers = {true};
-  window_->ClearBt1->click();
+  window_->Editor().ClearBt1->click();
   ASSERT_TRUE(SpinUntil([&] { return Peek(NewSource, reg::SV) == 1000; }, 5000ms));
   EXPECT_EQ(Peek(NewSource, reg::PVOffset), 0);
   EXPECT_TRUE(SpinUntil([&] { return EditorShowsSV(NewSource); }, 5000ms))
-      << window_->SetV->text().toStdString();
+      << window_->Editor().SetV->text().toStdString();
 }
 
 TEST_F(EditorOnSimulator, RefusedWriteIsReportedInDebugModeAndTheEditorReReads) {
   ConnectAndWaitForEditor(1, Protected);
-  EXPECT_FALSE(window_->TempBox->isEnabled());
-  window_->PassEdit->setText("probe up");
+  EXPECT_FALSE(window_->Editor().TempBox->isEnabled());
+  window_->Editor().PassEdit->setText("probe up");
   EXPECT_TRUE(window_->ErrMess->isVisible());
-  const QString shown = window_->SetV->text();
-  window_->SetV->setText("12");
-  window_->OnKeyPress(window_->SetV, 13);
+  const QString shown = window_->Editor().SetV->text();
+  window_->Editor().SetV->setText("12");
+  window_->Editor().OnKeyPress(window_->Editor().SetV, 13);
   ASSERT_TRUE(SpinUntil([&] { return window_->ErrMess->text() == "Write data not successed"; }));
-  EXPECT_TRUE(SpinUntil([&] { return window_->SetV->text() == shown; }, 5000ms));
+  EXPECT_TRUE(SpinUntil([&] { return window_->Editor().SetV->text() == shown; }, 5000ms));
   EXPECT_TRUE(EditorShowsSV(Protected));
 }
 

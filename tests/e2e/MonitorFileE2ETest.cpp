@@ -41,7 +41,6 @@ class ParamFileOnSimulator : public MonitorOnSimFixture {
     return {tuned, factory};
   }
 
-  const TMonitorState& State() const { return window_->State(); }
   QString LastMessage() const {
     for (auto it = dialogs_.shown.rbegin(); it != dialogs_.shown.rend(); ++it)
       if (it->kind == "Message") return it->text;
@@ -53,35 +52,44 @@ class ParamFileOnSimulator : public MonitorOnSimFixture {
 
 TEST_F(ParamFileOnSimulator, SavedMemoryOpensAgainAndDownloadsToAnotherStation) {
   Connect(1, 1);
-  ASSERT_TRUE(SpinUntil([&] { return State().EditorShown; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return edit().EditorShown; }, 5000ms));
 
-  window_->LoadBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return window_->SaveBt->isEnabled(); }, 10000ms));
-  const ParamBytes uploaded = State().ParamBuffer;
+  window_->Editor().LoadBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return window_->Editor().SaveBt->isEnabled(); }, 10000ms));
+  const ParamBytes uploaded = edit().ParamBuffer;
 
   const QString path = QDir(dir_.path()).filePath("station1.txt");
   dialogs_.fileAnswers.push_back(path);
-  window_->SaveBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !State().SaveRequested; }));
+  window_->Editor().SaveBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !edit().SaveRequested; }));
   EXPECT_EQ(LastMessage(), "Write to file successed !");
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll().toStdString(), FormatParamFile(uploaded, 0));
 
-  window_->State().ParamBuffer.fill(0);
+  // A file of zeros first, so that the buffer holds something else.
+  const QString zeros = QDir(dir_.path()).filePath("zeros.txt");
+  QFile blank(zeros);
+  ASSERT_TRUE(blank.open(QIODevice::WriteOnly));
+  blank.write(QByteArray::fromStdString(FormatParamFile(ParamBytes{}, 0)));
+  blank.close();
+  dialogs_.fileAnswers.push_back(zeros);
+  window_->Editor().OpenBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !edit().OpenRequested; }));
+  ASSERT_EQ(edit().ParamBuffer, ParamBytes{});
   dialogs_.fileAnswers.push_back(path);
-  window_->OpenBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !State().OpenRequested; }));
+  window_->Editor().OpenBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !edit().OpenRequested; }));
   EXPECT_EQ(LastMessage(), "Read files data complete !");
-  EXPECT_EQ(State().ParamBuffer, uploaded);
+  EXPECT_EQ(edit().ParamBuffer, uploaded);
 
   Connect(2, 2);
-  ASSERT_TRUE(SpinUntil([&] { return State().SlotActive[2]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
   window_->Image1Click(2);
-  ASSERT_TRUE(SpinUntil([&] { return window_->WriteBt->isEnabled(); }, 5000ms));
-  window_->WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return State().Downloading; }));
-  ASSERT_TRUE(SpinUntil([&] { return !State().Downloading; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return window_->Editor().WriteBt->isEnabled(); }, 5000ms));
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().Downloading; }));
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
   for (int r : Copied) EXPECT_EQ(Peek(2, r), Peek(1, r)) << std::hex << r;
 }
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "monitor/ParameterEditor.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
@@ -12,6 +13,8 @@
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vidava::e2e {
+
+using namespace vidava::monitor;
 
 // A shown Monitor on the real link to the simulated bus.
 class MonitorOnSimFixture : public SimFixture {
@@ -46,6 +49,10 @@ class MonitorOnSimFixture : public SimFixture {
            window_->CDEG[slot]->BrushColor() ==
                StatusLampColors(Peek(address, reg::StatusLamps))[4];
   }
+
+  const PollState& state() const { return window_->Engine().State(); }
+  const EditorState& edit() const { return window_->Editor().State(); }
+  const PollExchange& exchange() const { return window_->Engine().Exchange(); }
 
   testing::ScriptedDialogs dialogs_;
   testing::FixedLineSettings settings_;

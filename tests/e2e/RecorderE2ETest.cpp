@@ -7,6 +7,8 @@
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vidava::e2e {
+
+using namespace vidava::recorder;
 namespace {
 
 using namespace std::chrono_literals;

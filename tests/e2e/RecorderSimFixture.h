@@ -11,6 +11,8 @@
 
 namespace vidava::e2e {
 
+using namespace vidava::recorder;
+
 // A shown Recorder on the real link to the simulated bus.
 class RecorderOnSimFixture : public SimFixture {
  protected:

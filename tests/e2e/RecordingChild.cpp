@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vidava::testing::ScriptedDialogs dialogs;
   vidava::testing::FixedLineSettings settings;
-  vidava::TVQR3 window(settings, std::make_unique<vidava::TSerialLink>());
+  vidava::recorder::TVQR3 window(settings, std::make_unique<vidava::TSerialLink>());
   window.show();
   dialogs.fileAnswers.push_back(QString::fromLocal8Bit(argv[1]));
   window.SaveBt->click();

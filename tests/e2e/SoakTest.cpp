@@ -208,7 +208,7 @@ TEST_F(MonitorSoak, FourStationsOnAFaultyBus) {
   while (soak.Elapsed() < PhaseTime()) {
     const bool quiet = soak.Schedule(soak.Elapsed());
     SpinFor(50ms);
-    const TMonitorState& s = window_->State();
+    const PollState& s = window_->Engine().State();
     const auto now = Clock::now();
     for (int slot = 1; slot <= 4; ++slot) {
       // Counted since the last look; the counters go back to 0 only when cleared.

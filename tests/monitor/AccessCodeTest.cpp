@@ -14,25 +14,25 @@ class AccessCode : public EditorFixture {
                   {reg::TCGain, 0xFFFF},
                   {reg::TCOffset, 3},
                   {reg::OutputType, 1}});
-    window->FWVersionDblClick();
+    window->Editor().FWVersionDblClick();
   }
   // Types the text into the box one letter at a time, as a user does.
   void Type(const QString& text) {
-    for (QChar c : text) window->PassEdit->setText(window->PassEdit->text() + c);
+    for (QChar c : text) window->Editor().PassEdit->setText(window->Editor().PassEdit->text() + c);
   }
   bool FactoryVisible() const {
-    return window->RTDGain->isVisible() && window->ClearBt1->isVisible() &&
-           window->OutputType->isVisible() && window->TCGainLB->isVisible();
+    return window->Editor().RTDGain->isVisible() && window->Editor().ClearBt1->isVisible() &&
+           window->Editor().OutputType->isVisible() && window->Editor().TCGainLB->isVisible();
   }
 };
 
 TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
-  EXPECT_TRUE(window->PassEdit->isVisible());
-  EXPECT_FALSE(window->FWVersion->isVisible());
+  EXPECT_TRUE(window->Editor().PassEdit->isVisible());
+  EXPECT_FALSE(window->Editor().FWVersion->isVisible());
   Type("QZ");
-  EXPECT_FALSE(state().CodeAccepted);
+  EXPECT_FALSE(edit().CodeAccepted);
   Type("W");
-  EXPECT_TRUE(state().CodeAccepted);
+  EXPECT_TRUE(edit().CodeAccepted);
   EXPECT_TRUE(state().ReloadRequested);
   // Nothing is sent for it until the next parameter pass; that pass unlocks and reads 12 to 14.
   const std::vector<std::string> asked = bus->Run(20);
@@ -41,54 +41,54 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_EQ(
       std::vector<std::string>(unlock - 1, unlock + 4),
       (std::vector<std::string>{"01:4715/2", "01:W471B", "01:4721/3", "01:4726/2", "01:4720/1"}));
-  EXPECT_TRUE(state().FactoryShown);
+  EXPECT_TRUE(edit().FactoryShown);
   EXPECT_TRUE(FactoryVisible());
-  EXPECT_EQ(window->RTDOfs->text(), "-1.0");
-  EXPECT_EQ(window->RTDGain->text(), "12");
-  EXPECT_EQ(window->ColdOfs->text(), "0.5");
-  EXPECT_EQ(window->TCGain->text(), "-1");
-  EXPECT_EQ(window->TCOfs->text(), "3");
-  EXPECT_EQ(window->OutputType->currentText(), "Voltage");
+  EXPECT_EQ(window->Editor().RTDOfs->text(), "-1.0");
+  EXPECT_EQ(window->Editor().RTDGain->text(), "12");
+  EXPECT_EQ(window->Editor().ColdOfs->text(), "0.5");
+  EXPECT_EQ(window->Editor().TCGain->text(), "-1");
+  EXPECT_EQ(window->Editor().TCOfs->text(), "3");
+  EXPECT_EQ(window->Editor().OutputType->currentText(), "Voltage");
 
   Type("X");
-  EXPECT_FALSE(state().CodeAccepted);
-  EXPECT_FALSE(state().FactoryShown);
+  EXPECT_FALSE(edit().CodeAccepted);
+  EXPECT_FALSE(edit().FactoryShown);
   EXPECT_FALSE(FactoryVisible());
-  EXPECT_TRUE(window->PassEdit->text().isEmpty());
-  EXPECT_TRUE(window->FWVersion->isVisible());
+  EXPECT_TRUE(window->Editor().PassEdit->text().isEmpty());
+  EXPECT_TRUE(window->Editor().FWVersion->isVisible());
 }
 
 TEST_F(AccessCode, ReopeningTheWindowHidesTheFactoryFieldsAndTheDebugPanel) {
   Type("QZW");
   bus->Run(20);
-  window->PassEdit->setText("probe up");
-  ASSERT_FALSE(window->RTDGain->isHidden());
+  window->Editor().PassEdit->setText("probe up");
+  ASSERT_FALSE(window->Editor().RTDGain->isHidden());
   window->close();
   window->show();
   // They would come back with the editor at the next Connect.
-  EXPECT_TRUE(window->RTDGain->isHidden());
-  EXPECT_TRUE(window->ClearBt1->isHidden());
+  EXPECT_TRUE(window->Editor().RTDGain->isHidden());
+  EXPECT_TRUE(window->Editor().ClearBt1->isHidden());
   EXPECT_FALSE(window->DebugMess->isVisible());
-  EXPECT_FALSE(state().CodeAccepted);
+  EXPECT_FALSE(edit().CodeAccepted);
 }
 
 TEST_F(AccessCode, ProbeWordsShowAndHideTheDebugPanel) {
   Type("QZW");
   bus->Run(20);
-  ASSERT_TRUE(state().FactoryShown);
-  window->PassEdit->clear();  // replacing the code passes through other texts
-  EXPECT_FALSE(state().FactoryShown);
-  window->FWVersionDblClick();
+  ASSERT_TRUE(edit().FactoryShown);
+  window->Editor().PassEdit->clear();  // replacing the code passes through other texts
+  EXPECT_FALSE(edit().FactoryShown);
+  window->Editor().FWVersionDblClick();
   Type("probe up");
   EXPECT_TRUE(window->DebugMess->isVisible());
   EXPECT_TRUE(window->ErrMess->isVisible());
-  window->PassEdit->clear();
+  window->Editor().PassEdit->clear();
   Type("probe out");
   EXPECT_FALSE(window->DebugMess->isVisible());
   EXPECT_FALSE(window->ErrMess->isVisible());
-  window->PassLBClick();
-  EXPECT_TRUE(window->FWVersion->isVisible());
-  EXPECT_FALSE(window->PassEdit->isVisible());
+  window->Editor().PassLBClick();
+  EXPECT_TRUE(window->Editor().FWVersion->isVisible());
+  EXPECT_FALSE(window->Editor().PassEdit->isVisible());
 }
 
 }  // namespace

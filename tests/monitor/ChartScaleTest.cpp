@@ -3,7 +3,7 @@
 
 #include "monitor/ChartScale.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 struct ScaleCase {
@@ -107,4 +107,4 @@ TEST(ChartLabelTest, TenthsWithSignAndOneDecimal) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::monitor

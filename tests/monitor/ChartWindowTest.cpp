@@ -17,7 +17,7 @@ class ChartWindowTest : public MonitorFixture {
     bus->AddStation(1, 0x120);
     Connect(1, 1);
     bus->Run(13);
-    ASSERT_TRUE(state().EditorShown);
+    ASSERT_TRUE(edit().EditorShown);
   }
   // One second: the tick samples while the next request is on the line, then it is answered.
   void Second() {
@@ -31,27 +31,27 @@ TEST_F(ChartWindowTest, ViewRecordSwapsEditorAndChartBothWays) {
   EXPECT_FALSE(window->DrawIme->isVisible());
   EXPECT_EQ(window->DrawBt->text(), "View Record");
   window->DrawBt->click();
-  EXPECT_TRUE(state().ChartShown);
-  EXPECT_EQ(state().ChartSlot, 0);
+  EXPECT_TRUE(window->Chart().Shown());
+  EXPECT_EQ(window->Chart().ChartSlot(), 0);
   EXPECT_TRUE(window->DrawIme->isVisible());
   EXPECT_TRUE(window->DrawBt->isVisible());
   EXPECT_EQ(window->DrawBt->text(), "View Setting");
-  EXPECT_FALSE(window->CtrlBox->isVisible());
-  EXPECT_FALSE(window->OpPanel->isVisible());
+  EXPECT_FALSE(window->Editor().CtrlBox->isVisible());
+  EXPECT_FALSE(window->Editor().OpPanel->isVisible());
 
   window->DrawBt->click();
-  EXPECT_FALSE(state().ChartShown);
+  EXPECT_FALSE(window->Chart().Shown());
   EXPECT_FALSE(window->DrawIme->isVisible());
   EXPECT_EQ(window->DrawBt->text(), "View Record");
-  EXPECT_TRUE(window->CtrlBox->isVisible());
-  EXPECT_TRUE(window->OpPanel->isVisible());
+  EXPECT_TRUE(window->Editor().CtrlBox->isVisible());
+  EXPECT_TRUE(window->Editor().OpPanel->isVisible());
 }
 
 TEST_F(ChartWindowTest, EachTickSamplesThePvAndDrawsTheShownChart) {
   window->DrawBt->click();
   for (int i = 0; i < 5; ++i) Second();
-  EXPECT_EQ(state().TrendIndex[1], 5);
-  EXPECT_EQ(state().ChartSlot, 1);
+  EXPECT_EQ(window->Chart().TrendIndex(1), 5);
+  EXPECT_EQ(window->Chart().ChartSlot(), 1);
   EXPECT_EQ(window->Chart().TrendMax(1), 253);
   // A steady 25.3 lies in the middle of the chart, ten design pixels a tenth.
   const ChartGeometry& g = window->Chart().Geometry();
@@ -61,24 +61,24 @@ TEST_F(ChartWindowTest, EachTickSamplesThePvAndDrawsTheShownChart) {
 TEST_F(ChartWindowTest, TickWithoutARequestOnTheLineOnlyRestartsTheChain) {
   link->Deliver("garbage\r\n");  // the request in flight gets no usable reply
   window->Timer1Timer();
-  EXPECT_EQ(state().TrendIndex[1], 0);
+  EXPECT_EQ(window->Chart().TrendIndex(1), 0);
 }
 
 TEST_F(ChartWindowTest, CancellingTheLastSlotHidesTheChart) {
   window->DrawBt->click();
   Second();
   Cancel(1);
-  EXPECT_FALSE(state().ChartShown);
+  EXPECT_FALSE(window->Chart().Shown());
   EXPECT_FALSE(window->DrawIme->isVisible());
   EXPECT_EQ(window->DrawBt->text(), "View Record");
-  EXPECT_EQ(state().TrendIndex[1], 0);
+  EXPECT_EQ(window->Chart().TrendIndex(1), 0);
 }
 
 TEST_F(ChartWindowTest, ReconnectOrNewAddressRestartsTheTrend) {
   for (int i = 0; i < 3; ++i) Second();
   window->ComAddr[1]->setValue(2);
-  EXPECT_EQ(state().TrendIndex[1], 0);
-  EXPECT_EQ(state().ChartSlot, 0);
+  EXPECT_EQ(window->Chart().TrendIndex(1), 0);
+  EXPECT_EQ(window->Chart().ChartSlot(), 0);
 }
 
 TEST_F(ChartWindowTest, ReopeningHidesTheChartAndRestartsEveryTrend) {
@@ -86,10 +86,10 @@ TEST_F(ChartWindowTest, ReopeningHidesTheChartAndRestartsEveryTrend) {
   Second();
   window->close();
   window->show();
-  EXPECT_FALSE(state().ChartShown);
+  EXPECT_FALSE(window->Chart().Shown());
   EXPECT_FALSE(window->DrawIme->isVisible());
   EXPECT_EQ(window->DrawBt->text(), "View Record");
-  EXPECT_EQ(state().TrendIndex[1], 0);
+  EXPECT_EQ(window->Chart().TrendIndex(1), 0);
 }
 
 }  // namespace

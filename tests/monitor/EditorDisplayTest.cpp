@@ -68,42 +68,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorFixture, ShowsTheBoxOfTheControlMethodAndOpensEnabled) {
   Start(0x120, {{reg::ControlMethod, 1}});
-  EXPECT_TRUE(state().EditorShown);
-  EXPECT_TRUE(window->OnOffBox->isVisible());
-  EXPECT_FALSE(window->PIDBox->isVisible());
-  EXPECT_FALSE(window->ManuBox->isVisible());
-  EXPECT_TRUE(window->OpPanel->isVisible());
-  EXPECT_TRUE(window->RunStop->isEnabled());
-  EXPECT_TRUE(window->LoadBt->isEnabled());
-  EXPECT_FALSE(window->WriteBt->isEnabled());  // nothing in the buffer yet
+  EXPECT_TRUE(edit().EditorShown);
+  EXPECT_TRUE(window->Editor().OnOffBox->isVisible());
+  EXPECT_FALSE(window->Editor().PIDBox->isVisible());
+  EXPECT_FALSE(window->Editor().ManuBox->isVisible());
+  EXPECT_TRUE(window->Editor().OpPanel->isVisible());
+  EXPECT_TRUE(window->Editor().RunStop->isEnabled());
+  EXPECT_TRUE(window->Editor().LoadBt->isEnabled());
+  EXPECT_FALSE(window->Editor().WriteBt->isEnabled());  // nothing in the buffer yet
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Yellow);
 }
 
 TEST_F(EditorFixture, WriteProtectedStationDisablesAllButWhatSwitchesWritingOn) {
   Start(0x120, {{reg::ControlBits, 0x0000}});
   EXPECT_FALSE(state().WriteAllowed[1]);
-  for (QWidget* off :
-       {static_cast<QWidget*>(window->CtrlSet), static_cast<QWidget*>(window->TempBox),
-        static_cast<QWidget*>(window->AlmBox), static_cast<QWidget*>(window->LoadBt),
-        static_cast<QWidget*>(window->FWVersion)})
+  for (QWidget* off : {static_cast<QWidget*>(window->Editor().CtrlSet),
+                       static_cast<QWidget*>(window->Editor().TempBox),
+                       static_cast<QWidget*>(window->Editor().AlmBox),
+                       static_cast<QWidget*>(window->Editor().LoadBt),
+                       static_cast<QWidget*>(window->Editor().FWVersion)})
     EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
-  EXPECT_TRUE(window->ComWrite->isEnabled());
-  EXPECT_TRUE(window->OutputType->isEnabled());
+  EXPECT_TRUE(window->Editor().ComWrite->isEnabled());
+  EXPECT_TRUE(window->Editor().OutputType->isEnabled());
 }
 
 TEST_F(EditorFixture, WithTheChartShownTheMethodBoxAndFirmwareCaptionStayAsTheyAre) {
   Start(0x120, {{reg::ControlBits, 0x0000}});
   TVQR2& w = *window;
-  w.State().ChartShown = true;
-  w.HideEditorRule();  // the chart view hides the editor
+  w.DrawBtClick();  // the chart view hides the editor
   bus->registers[1][reg::ControlBits] = 0x000B;
   bus->registers[1][reg::ControlMethod] = 2;
-  w.State().ReloadRequested = true;
+  w.Engine().RequestReload();
   bus->Run(3 + 8);
-  EXPECT_EQ(w.CtrlSet->currentText(), "MANUAL");
-  EXPECT_FALSE(w.ManuBox->isVisible());
-  EXPECT_TRUE(w.RunStop->isEnabled());
-  EXPECT_FALSE(w.FWVersion->isVisible());
+  EXPECT_EQ(w.Editor().CtrlSet->currentText(), "MANUAL");
+  EXPECT_FALSE(w.Editor().ManuBox->isVisible());
+  EXPECT_TRUE(w.Editor().RunStop->isEnabled());
+  EXPECT_FALSE(w.Editor().FWVersion->isVisible());
 }
 
 struct FirmwareCase {
@@ -118,19 +118,19 @@ class FirmwareDependent : public EditorFixture,
 
 TEST_P(FirmwareDependent, AutoTuningAndTheBufferLayout) {
   Start(GetParam().firmware, {{reg::AutoTuning, 1}});
-  EXPECT_EQ(window->ATCombo->isVisible(), GetParam().autoTuning);
-  EXPECT_EQ(window->ATLB->isVisible(), GetParam().autoTuning);
+  EXPECT_EQ(window->Editor().ATCombo->isVisible(), GetParam().autoTuning);
+  EXPECT_EQ(window->Editor().ATLB->isVisible(), GetParam().autoTuning);
   if (GetParam().autoTuning) {
-    EXPECT_EQ(window->ATCombo->currentText(), "ON");
+    EXPECT_EQ(window->Editor().ATCombo->currentText(), "ON");
   }
   Upload([](int k) { return k ^ 0x5A; });
-  EXPECT_TRUE(state().BufferValid);
-  EXPECT_EQ(state().LayoutMarker, GetParam().marker);
-  EXPECT_EQ(state().ParamBuffer[0x12], 0x12 ^ 0x5A);
-  EXPECT_TRUE(window->SaveBt->isEnabled());
-  EXPECT_TRUE(window->WriteBt->isEnabled());
-  EXPECT_TRUE(window->WrAllBt->isEnabled());
-  EXPECT_FALSE(window->UpLoadBar->isVisible());
+  EXPECT_TRUE(edit().BufferValid);
+  EXPECT_EQ(edit().LayoutMarker, GetParam().marker);
+  EXPECT_EQ(edit().ParamBuffer[0x12], 0x12 ^ 0x5A);
+  EXPECT_TRUE(window->Editor().SaveBt->isEnabled());
+  EXPECT_TRUE(window->Editor().WriteBt->isEnabled());
+  EXPECT_TRUE(window->Editor().WrAllBt->isEnabled());
+  EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, FirmwareDependent,
@@ -141,10 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Firmware, FirmwareDependent,
 TEST_F(EditorFixture, LoadToBufferShowsItsProgressAndLocksTheBufferButtons) {
   Start();
   Upload([](int k) { return k; });
-  window->LoadBtClick();
-  EXPECT_EQ(window->UpLoadLabel->text(), "  Load to Buffer ");
-  EXPECT_TRUE(window->UpLoadBar->isVisible());
-  for (QPushButton* b : {window->SaveBt, window->WriteBt, window->WrAllBt})
+  window->Editor().LoadBtClick();
+  EXPECT_EQ(window->Editor().UpLoadLabel->text(), "  Load to Buffer ");
+  EXPECT_TRUE(window->Editor().UpLoadBar->isVisible());
+  for (QPushButton* b :
+       {window->Editor().SaveBt, window->Editor().WriteBt, window->Editor().WrAllBt})
     EXPECT_FALSE(b->isEnabled());
   EXPECT_TRUE(state().UnlockPending);
   EXPECT_TRUE(state().LoadRequested);
@@ -154,15 +155,16 @@ TEST_F(EditorFixture, LoadToBufferShowsItsProgressAndLocksTheBufferButtons) {
 // written to any controller.
 TEST_F(EditorFixture, AnUploadMissingIndexesLeavesTheBufferInvalid) {
   Start();
-  window->LoadBtClick();
+  window->Editor().LoadBtClick();
   bus->AnswerNext();
   ASSERT_EQ(bus->AnswerNext(), "01:W471B");
   AnswerUpload([](int) { return 5; }, [](int) { return 0x77; });
   Settle();
   EXPECT_FALSE(state().Uploading);
-  EXPECT_FALSE(state().BufferValid);
-  EXPECT_EQ(state().ParamBuffer[5], 0x77);
-  for (QPushButton* b : {window->SaveBt, window->WriteBt, window->WrAllBt})
+  EXPECT_FALSE(edit().BufferValid);
+  EXPECT_EQ(edit().ParamBuffer[5], 0x77);
+  for (QPushButton* b :
+       {window->Editor().SaveBt, window->Editor().WriteBt, window->Editor().WrAllBt})
     EXPECT_FALSE(b->isEnabled());
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Upload incomplete: 1 of 256 bytes received");
@@ -173,12 +175,13 @@ TEST_F(EditorFixture, LastSlotCancelledHidesTheEditorAndKeepsTheBuffer) {
   Start();
   Upload([](int k) { return k; });
   Cancel(1);
-  EXPECT_FALSE(state().EditorShown);
+  EXPECT_FALSE(edit().EditorShown);
   for (QWidget* hidden :
-       {static_cast<QWidget*>(window->CtrlBox), static_cast<QWidget*>(window->OpPanel),
-        static_cast<QWidget*>(window->DrawBt), static_cast<QWidget*>(window->FWVersion)})
+       {static_cast<QWidget*>(window->Editor().CtrlBox),
+        static_cast<QWidget*>(window->Editor().OpPanel), static_cast<QWidget*>(window->DrawBt),
+        static_cast<QWidget*>(window->Editor().FWVersion)})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-  EXPECT_TRUE(state().BufferValid);
+  EXPECT_TRUE(edit().BufferValid);
 }
 
 }  // namespace

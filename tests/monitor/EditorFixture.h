@@ -31,7 +31,7 @@ class EditorFixture : public MonitorFixture {
   }
   // Load to Buffer from station 1, every memory cell k holding value(k).
   void Upload(const std::function<int(int)>& value) {
-    window->LoadBtClick();
+    window->Editor().LoadBtClick();
     bus->AnswerNext();  // the poll already on the line
     ASSERT_EQ(bus->AnswerNext(), "01:W471B");
     AnswerUpload([](int k) { return k; }, value);

@@ -7,7 +7,7 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 ParameterMemory Distinct() {
@@ -88,4 +88,4 @@ TEST(FactoryFrames, CarryTheFixedTextsWithTheirChecksum) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::monitor

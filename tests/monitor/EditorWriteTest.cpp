@@ -14,7 +14,7 @@ class EditorWrite : public EditorFixture {
   // Types text into a field and presses Enter, as the key handler sees it.
   void Enter(QLineEdit* field, const QString& text) {
     field->setText(text);
-    window->OnKeyPress(field, 13);
+    window->Editor().OnKeyPress(field, 13);
   }
   // The frames the engine sends next, answered by the station.
   std::vector<std::string> Next(int n) {
@@ -38,9 +38,9 @@ TEST_P(Entries, ConvertsTheTextIntoTheWrite) {
   const std::string data = GetParam().data;
   EXPECT_EQ(state().WritePending, !data.empty());
   if (data.empty()) return;
-  const int r = field == window->SetV ? reg::SV : reg::KI;
+  const int r = field == window->Editor().SetV ? reg::SV : reg::KI;
   EXPECT_EQ(state().PendingWrite, WriteRequest(1, r, data));
-  EXPECT_EQ(Next(1)[0], field == window->SetV ? "01:W4701" : "01:W4709");
+  EXPECT_EQ(Next(1)[0], field == window->Editor().SetV ? "01:W4701" : "01:W4709");
   EXPECT_FALSE(state().WritePending);
   EXPECT_TRUE(state().ReloadRequested);  // the echo asks for the parameters again
 }
@@ -58,15 +58,15 @@ INSTANTIATE_TEST_SUITE_P(ParseEntry, Entries,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWrite, EnterInAFieldGoesThroughTheKeyHandlerAndTypingStopsAtFiveCharacters) {
-  window->SetV->clear();
-  window->SetV->setFocus();
+  window->Editor().SetV->clear();
+  window->Editor().SetV->setFocus();
   for (QChar c : QString("123456")) {
     QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(window->SetV, &key);
+    QCoreApplication::sendEvent(window->Editor().SetV, &key);
   }
-  EXPECT_EQ(window->SetV->text(), "12345");
+  EXPECT_EQ(window->Editor().SetV->text(), "12345");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-  QCoreApplication::sendEvent(window->SetV, &enter);
+  QCoreApplication::sendEvent(window->Editor().SetV, &enter);
   EXPECT_EQ(state().PendingWrite, WriteRequest(1, reg::SV, ParseEntry("12345", true)));
 }
 
@@ -82,7 +82,7 @@ class Selections : public EditorWrite, public ::testing::WithParamInterface<Comb
 TEST_P(Selections, BuildTheRegisterAndIndex) {
   auto* list = window->findChild<QComboBox*>(GetParam().combo);
   list->setCurrentIndex(GetParam().index);
-  window->CtrlSetSelect(list);
+  window->Editor().CtrlSetSelect(list);
   EXPECT_TRUE(state().WritePending);
   EXPECT_EQ(state().PendingWrite.substr(7, 6), GetParam().frameBody);
 }
@@ -96,38 +96,39 @@ INSTANTIATE_TEST_SUITE_P(Combos, Selections,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWrite, ChoosingAnInputTypeSetsTheDecimalAtOnce) {
-  window->InputType->setCurrentIndex(1);  // K-Type2
-  window->CtrlSetSelect(window->InputType);
+  window->Editor().InputType->setCurrentIndex(1);  // K-Type2
+  window->Editor().CtrlSetSelect(window->Editor().InputType);
   EXPECT_TRUE(state().HasDecimal[1]);
 }
 
 TEST_F(EditorWrite, UnlockFirstWritesGoOutAsTwoExchanges) {
-  Enter(window->RTDGain, "15");
+  Enter(window->Editor().RTDGain, "15");
   EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:W4722"}));
-  window->OutputType->setCurrentIndex(2);
-  window->CtrlSetSelect(window->OutputType);
+  window->Editor().OutputType->setCurrentIndex(2);
+  window->Editor().CtrlSetSelect(window->Editor().OutputType);
   EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:W4720"}));
 }
 
 TEST_F(EditorWrite, AKeyPressClearsAPendingUnlock) {
-  window->LoadBtClick();
+  window->Editor().LoadBtClick();
   ASSERT_TRUE(state().UnlockPending);
-  window->OnKeyPress(window->SetV, '1');
+  window->Editor().OnKeyPress(window->Editor().SetV, '1');
   EXPECT_FALSE(state().UnlockPending);
-  window->OnKeyPress(window->TCOfs, '1');  // an unlock-first field asks for it again
+  window->Editor().OnKeyPress(window->Editor().TCOfs,
+                              '1');  // an unlock-first field asks for it again
   EXPECT_TRUE(state().UnlockPending);
-  EXPECT_FALSE(state().TenthsEntry);
+  EXPECT_FALSE(edit().TenthsEntry);
 }
 
 TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   dialogs.confirmAnswers = {false};
-  window->ClearBt1Click(window->ClearBt2);
+  window->Editor().ClearBt1Click(window->Editor().ClearBt2);
   EXPECT_FALSE(state().WritePending);
   EXPECT_FALSE(state().UnlockPending);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Will clear setting, Process anyway ?");
 
-  window->ClearBt1Click(window->ClearBt2);
+  window->Editor().ClearBt1Click(window->Editor().ClearBt2);
   bus->AnswerNext();
   EXPECT_EQ(bus->TakeRequest(), UnlockRequest(1));
   link->Deliver(UnlockRequest(1));
@@ -143,23 +144,23 @@ TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
 
 TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
   Upload([](int k) { return k; });
-  window->WriteBtClick(window->WriteBt);
-  EXPECT_EQ(window->UpLoadLabel->text(), " Write to Select");
-  EXPECT_EQ(state().TimeoutTicks, 5);
+  window->Editor().WriteBtClick(window->Editor().WriteBt);
+  EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Write to Select");
+  EXPECT_EQ(exchange().TimeoutTicks(), 5);
   bus->AnswerNext();
   std::vector<std::string> frames;
   for (int step = 0; step < 22; ++step) {
     frames.push_back(bus->TakeRequest());
     if (step < 21) {
-      EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+      EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), 5u);
     }
     link->Deliver(frames.back());
   }
   for (int step = 0; step < 22; ++step)
-    EXPECT_EQ(frames[step], DownloadFrame(state().ParamBuffer, 0, step, 1)) << step;
+    EXPECT_EQ(frames[step], DownloadFrame(edit().ParamBuffer, 0, step, 1)) << step;
   Settle();
   EXPECT_FALSE(state().Downloading);
-  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(bus->Run(4).back(), "01:4702/3");  // a new cycle reads the parameters back
 }
@@ -167,7 +168,7 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
 // A refused write and an unanswered last write must not end looking like success.
 TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
   Upload([](int k) { return k; });
-  window->WriteBtClick(window->WriteBt);
+  window->Editor().WriteBtClick(window->Editor().WriteBt);
   bus->AnswerNext();
   const std::string refused = ":018604";
   for (int step = 0; step < 22; ++step) {
@@ -181,8 +182,8 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
   }
   Settle();
   EXPECT_FALSE(state().Downloading);
-  EXPECT_EQ(state().TimeoutTicks, 18);
-  EXPECT_FALSE(window->UpLoadBar->isVisible());
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 2 of 22 registers not written");
   EXPECT_EQ(dialogs.shown[0].caption, "Message");
@@ -191,7 +192,7 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
 // Nothing of the buffer may go to the next controller connected.
 TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) {
   Upload([](int k) { return k; });
-  window->WriteBtClick(window->WriteBt);
+  window->Editor().WriteBtClick(window->Editor().WriteBt);
   bus->AnswerNext();
   bus->silent.insert(1);
   EXPECT_EQ(bus->Run(5), (std::vector<std::string>{"01:W470F", "01:W4710", "01:W4711"}));
@@ -199,7 +200,7 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
   EXPECT_FALSE(state().SlotConnected[1]);
   EXPECT_FALSE(state().Downloading);
   EXPECT_FALSE(state().WritePending);
-  EXPECT_EQ(state().TimeoutTicks, 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not written");
   bus->silent.clear();
@@ -209,24 +210,58 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
 
 TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
   Upload([](int k) { return k; });
-  window->WriteBtClick(window->WrAllBt);
-  EXPECT_FALSE(window->OpPanel->isEnabled());
-  EXPECT_EQ(window->UpLoadLabel->text(), " Broadcast");
+  window->Editor().WriteBtClick(window->Editor().WrAllBt);
+  EXPECT_FALSE(window->Editor().OpPanel->isEnabled());
+  EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Broadcast");
   bus->AnswerNext();
   for (int step = 0; step < 22; ++step) {
-    EXPECT_EQ(bus->TakeRequest(), DownloadFrame(state().ParamBuffer, 0, step, 0)) << step;
-    EXPECT_EQ(link->TimerTicks(state().TimeoutTrigger), 5u);
+    EXPECT_EQ(bus->TakeRequest(), DownloadFrame(edit().ParamBuffer, 0, step, 0)) << step;
+    EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), 5u);
     link->FireActiveTimer();
   }
   Settle();
   EXPECT_FALSE(state().Downloading);
   EXPECT_FALSE(state().Broadcasting);
-  EXPECT_EQ(state().TimeoutTicks, 18);
-  EXPECT_TRUE(window->OpPanel->isEnabled());
+  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_TRUE(window->Editor().OpPanel->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state().ErrorCount[1], 0);
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
 }
+
+// A transfer ends with its window: the next opening starts with the normal time-out, a usable
+// operation panel and no progress left on screen.
+struct CloseCase {
+  const char* name;
+  bool broadcast;
+};
+
+class CloseDuringDownload : public EditorWrite, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseDuringDownload, LeavesTheNextOpeningAsAFreshOne) {
+  Upload([](int k) { return k; });
+  ParameterEditor& editor = window->Editor();
+  editor.WriteBtClick(GetParam().broadcast ? editor.WrAllBt : editor.WriteBt);
+  bus->AnswerNext();
+  link->FireActiveTimer();  // one step on the line
+  bus->TakeRequest();       // the next one, cut off by the close
+  window->close();
+  window->show();
+  Settle();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
+  EXPECT_TRUE(editor.OpPanel->isEnabled());
+  EXPECT_FALSE(editor.UpLoadBar->isVisible());
+  Connect(1, 1);
+  EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), ReplyTimeoutTicks);
+  EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"01:471A/2", "01:4710/1", "01:4700/2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, CloseDuringDownload,
+                         ::testing::Values(CloseCase{"Broadcast", true},
+                                           CloseCase{"WriteToSelect", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vidava::testing

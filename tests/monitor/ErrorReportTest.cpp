@@ -82,11 +82,13 @@ TEST_F(MonitorFixture, ParameterTimeoutIsChargedToTheSelectedSlot) {
 }
 
 TEST_F(MonitorFixture, ClearingTheLastErrorCountShowsNoErrorAgain) {
-  bus->AddStation(1, 0x120);
-  bus->silent.insert(1);
-  Connect(1, 1);
-  bus->Run(1);
-  window->State().ErrorCount[2] = 2;  // another slot with errors of its own
+  for (int n : {1, 2}) {
+    bus->AddStation(n, 0x120);
+    bus->silent.insert(n);
+    Connect(n, n);
+  }
+  bus->Run(4);                          // slot 1 dropped after three time-outs, then slot 2's first
+  ASSERT_EQ(state().ErrorCount[2], 1);  // another slot with errors of its own
   window->ErrClearBt1MouseDown(1);
   EXPECT_EQ(window->ErrCnt[1]->text(), "0");
   EXPECT_EQ(window->DoCnt[1]->text(), "0");

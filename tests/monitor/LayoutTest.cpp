@@ -66,13 +66,15 @@ TEST_P(LayoutTest, EveryControlStaysOnTheScreen) {
 
 TEST_P(LayoutTest, EditorCaptionsFitTheirControls) {
   for (auto* label : window.findChildren<QLabel*>()) {
-    if (!label->parentWidget()->inherits("QGroupBox") && label != window.FWVersion) continue;
+    if (!label->parentWidget()->inherits("QGroupBox") && label != window.Editor().FWVersion)
+      continue;
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
         << label->objectName().toStdString();
   }
-  window.FWVersion->setText(window.FWCaption + " 1.20");
-  EXPECT_LE(window.FWVersion->fontMetrics().horizontalAdvance(window.FWVersion->text()),
-            window.FWVersion->contentsRect().width());
+  window.Editor().FWVersion->setText(window.Editor().FWCaption + " 1.20");
+  EXPECT_LE(
+      window.Editor().FWVersion->fontMetrics().horizontalAdvance(window.Editor().FWVersion->text()),
+      window.Editor().FWVersion->contentsRect().width());
   for (auto* button : window.findChildren<QPushButton*>())
     EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
         << button->objectName().toStdString();

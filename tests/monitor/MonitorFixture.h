@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "monitor/PanelImage.h"
+#include "monitor/ParameterEditor.h"
 #include "monitor/Shape.h"
 #include "monitor/SlotFormat.h"
 #include "monitor/VQRMON.h"
@@ -18,6 +19,8 @@
 #include "tests/support/ScriptedLink.h"
 
 namespace vidava::testing {
+
+using namespace vidava::monitor;
 
 // A shown Monitor on a scripted line with fake controllers behind it.
 class MonitorFixture : public ::testing::Test {
@@ -36,7 +39,9 @@ class MonitorFixture : public ::testing::Test {
     window->RunStopBtClick(slot);
   }
   void Cancel(int slot) { window->RunStopBtClick(slot + SlotCount); }
-  const TMonitorState& state() const { return window->State(); }
+  const PollState& state() const { return window->Engine().State(); }
+  const EditorState& edit() const { return window->Editor().State(); }
+  const PollExchange& exchange() const { return window->Engine().Exchange(); }
   QString PV(int slot) const { return window->EditP[slot]->text(); }
   QString SV(int slot) const { return window->EditS[slot]->text(); }
 

@@ -12,7 +12,7 @@
 #include "monitor/ParamFile.h"
 #include "monitor/ParamFileStore.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 ParamBytes Counting() {
@@ -211,4 +211,4 @@ TEST_F(ParamFileStoreTest, ReadingAMissingFileReportsTheError) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::monitor

@@ -21,18 +21,16 @@ class ParamFileWindowTest : public MonitorFixture {
     Connect(1, 1);
     bus->Run(13);
   }
-  // The memory read-out, as Load to Buffer runs it: cell k holds k * 3 + 1.
-  void Upload() {
-    TMonitorState& s = window->State();
-    s.UnlockPending = s.LoadRequested = true;
-    s.UploadCount = 0;
-    bus->AnswerNext();
-    bus->AnswerNext();
+  // Load to Buffer, cell k holding value(k); by default k * 3 + 1.
+  void Upload(const std::function<int(int)>& value = [](int k) { return (k * 3 + 1) & 0xFF; }) {
+    window->Editor().LoadBtClick();
+    bus->AnswerNext();  // the poll already on the line
+    ASSERT_EQ(bus->AnswerNext(), "01:W471B");
     for (int cell = 0; cell < ParamEntries; ++cell) {
       ASSERT_EQ(FakeController::Describe(bus->TakeRequest()), "01:472F/1");
-      link->Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | ((cell * 3 + 1) & 0xFF))}));
+      link->Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | value(cell))}));
     }
-    ASSERT_TRUE(state().BufferValid);
+    ASSERT_TRUE(edit().BufferValid);
   }
   // Lets the engine take one more step, where the file work runs.
   void Step() { bus->AnswerNext(); }
@@ -73,11 +71,11 @@ class SaveByFirmwareTest : public ParamFileWindowTest, public ::testing::WithPar
 TEST_P(SaveByFirmwareTest, SavedBufferOpensAgainByteForByte) {
   Start(GetParam());
   Upload();
-  const ParamBytes uploaded = state().ParamBuffer;
+  const ParamBytes uploaded = edit().ParamBuffer;
   const std::string marker = GetParam() < 0x120 ? "FF" : "00";
 
   dialogs.fileAnswers.push_back(Path("station.txt"));
-  window->SaveBtClick();
+  window->Editor().SaveBtClick();
   Step();
   const std::string saved = Read(Path("station.txt"));
   ASSERT_EQ(saved.size(), ParamFileBytes);
@@ -87,27 +85,26 @@ TEST_P(SaveByFirmwareTest, SavedBufferOpensAgainByteForByte) {
   EXPECT_EQ(dialogs.shown.front().text, "Text files (*.txt)|*.TXT");
   EXPECT_EQ(Texts("Message"), std::vector<QString>{"Write to file successed !"});
   EXPECT_EQ(dialogs.shown.back().caption, "Message");
-  EXPECT_EQ(window->UpLoadLabel->text(), " Save to File station.txt");
-  EXPECT_FALSE(window->UpLoadBar->isVisible());
-  EXPECT_FALSE(state().SaveRequested);
-  EXPECT_EQ(state().ParamFileName, "station.txt");
+  EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Save to File station.txt");
+  EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
+  EXPECT_FALSE(edit().SaveRequested);
+  EXPECT_EQ(edit().ParamFileName, "station.txt");
 
-  TMonitorState& s = window->State();
-  s.ParamBuffer.fill(0);
-  s.LayoutMarker = 0x55;
+  Upload([](int) { return 0; });
+  ASSERT_NE(edit().ParamBuffer, uploaded);
   dialogs.fileAnswers.push_back(Path("station.txt"));
-  window->OpenBtClick();
+  window->Editor().OpenBtClick();
   Step();
-  EXPECT_EQ(state().ParamBuffer, uploaded);
-  EXPECT_EQ(HexByte(state().LayoutMarker), marker);
+  EXPECT_EQ(edit().ParamBuffer, uploaded);
+  EXPECT_EQ(HexByte(edit().LayoutMarker), marker);
   EXPECT_EQ(dialogs.shown.back().text, "Read files data complete !");
-  EXPECT_EQ(window->UpLoadLabel->text(), "Open File station.txt");
-  EXPECT_GT(window->UpLoadLabel->width(),
-            window->UpLoadLabel->fontMetrics().horizontalAdvance("Open File station.txt"));
-  EXPECT_FALSE(state().OpenRequested);
+  EXPECT_EQ(window->Editor().UpLoadLabel->text(), "Open File station.txt");
+  EXPECT_GT(window->Editor().UpLoadLabel->width(),
+            window->Editor().UpLoadLabel->fontMetrics().horizontalAdvance("Open File station.txt"));
+  EXPECT_FALSE(edit().OpenRequested);
   // Saving what was opened writes the same file again.
   dialogs.fileAnswers.push_back(Path("again.txt"));
-  window->SaveBtClick();
+  window->Editor().SaveBtClick();
   Step();
   EXPECT_EQ(Read(Path("again.txt")), saved);
 }
@@ -124,9 +121,9 @@ TEST_F(ParamFileWindowTest, OverwriteAsksFirstAndCancelLeavesTheFile) {
   dialogs.confirmAnswers = {false, true};
   for (int round = 0; round < 2; ++round) {
     dialogs.fileAnswers.push_back(Path("station.txt"));
-    window->SaveBtClick();
+    window->Editor().SaveBtClick();
     Step();
-    EXPECT_FALSE(state().SaveRequested);
+    EXPECT_FALSE(edit().SaveRequested);
   }
   EXPECT_EQ(Texts("Confirm"), std::vector<QString>(2, "Over write File : station.txt"));
   EXPECT_EQ(Texts("Message"), std::vector<QString>{"Write to file successed !"});
@@ -137,25 +134,26 @@ TEST_F(ParamFileWindowTest, FailedSaveReportsTheErrorAndAsksForAnotherName) {
   Start();
   Upload();
   dialogs.fileAnswers = {UnwritableFolder() + "/station.txt", ""};
-  window->SaveBtClick();
+  window->Editor().SaveBtClick();
   Step();
   ASSERT_EQ(Texts("Error").size(), 1u);
   EXPECT_TRUE(Texts("Error")[0].contains("station.txt"));
   EXPECT_TRUE(Texts("Message").empty());
-  EXPECT_FALSE(window->UpLoadBar->isVisible());
-  EXPECT_TRUE(state().SaveRequested);
+  EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
+  EXPECT_TRUE(edit().SaveRequested);
   Step();  // the dialog comes up again; the user cancels
   EXPECT_EQ(Texts("Save").size(), 2u);
-  EXPECT_FALSE(state().SaveRequested);
+  EXPECT_FALSE(edit().SaveRequested);
 }
 
 struct OpenCase {
   const char* name;
   std::string text;
   const char* message;
-  int entry0;  // entry 0 afterwards (0x11 unchanged)
+  bool uploaded;  // the buffer held an upload before: every cell 0x11, marker 0xFF
+  int entry0;     // afterwards
   int entry255;
-  int marker;  // afterwards (0xEE unchanged)
+  int marker;
   bool valid;
 };
 
@@ -169,21 +167,20 @@ class OpenCaseTest : public ParamFileWindowTest, public ::testing::WithParamInte
 
 TEST_P(OpenCaseTest, StoresWhatTheFileHolds) {
   const OpenCase& c = GetParam();
-  Start();
-  TMonitorState& s = window->State();
-  s.ParamBuffer.fill(0x11);
-  s.LayoutMarker = 0xEE;
+  Start(0x119);  // older firmware: the old layout's marker
+  if (c.uploaded) Upload([](int) { return 0x11; });
+  dialogs.shown.clear();
   Write(Path("in.txt"), c.text);
   dialogs.fileAnswers.push_back(Path("in.txt"));
-  window->OpenBtClick();
+  window->Editor().OpenBtClick();
   Step();
   EXPECT_EQ(Texts("Message"), std::vector<QString>{c.message});
-  EXPECT_EQ(state().ParamBuffer[0], c.entry0);
-  EXPECT_EQ(state().ParamBuffer[255], c.entry255);
-  EXPECT_EQ(state().LayoutMarker, c.marker);
-  EXPECT_EQ(state().BufferValid, c.valid);
-  EXPECT_FALSE(state().OpenRequested);
-  EXPECT_FALSE(window->UpLoadBar->isVisible());
+  EXPECT_EQ(edit().ParamBuffer[0], c.entry0);
+  EXPECT_EQ(edit().ParamBuffer[255], c.entry255);
+  EXPECT_EQ(edit().LayoutMarker, c.marker);
+  EXPECT_EQ(edit().BufferValid, c.valid);
+  EXPECT_FALSE(edit().OpenRequested);
+  EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -192,26 +189,29 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenCaseTest,
-    ::testing::Values(OpenCase{"Complete", Lines(0), "Read files data complete !", 0x00, 0xFF, 0x00,
-                               true},
-                      OpenCase{"LowerCaseHex", Replace(Lines(0xFF), "FE  FF  ", "fe  ff  "),
-                               "Read files data complete !", 0x00, 0xFF, 0xFF, true},
-                      OpenCase{"ShortKeepsTheMarker", Lines(0).substr(0, 1056),
-                               "Error data length !", 0x00, 0xFF, 0xEE, true},
-                      OpenCase{"OnePairLeftOverKeepsTheRest", "ABC\r\n", "Error data length !",
-                               0xAB, 0x11, 0xEE, true},
-                      OpenCase{"NotHexChangesNothing", Replace(Lines(0), "80  ", "8G  "),
-                               "Error data length !", 0x11, 0x11, 0xEE, false}),
+    ::testing::Values(
+        OpenCase{"Complete", Lines(0), "Read files data complete !", true, 0x00, 0xFF, 0x00, true},
+        OpenCase{"LowerCaseHex", Replace(Lines(0xFF), "FE  FF  ", "fe  ff  "),
+                 "Read files data complete !", false, 0x00, 0xFF, 0xFF, true},
+        OpenCase{"LongerTakesThe257First", Lines(0x12) + "AB  CD  \r\n", "Error data length !",
+                 false, 0x00, 0xFF, 0x12, true},
+        // A short file must not leave a buffer that mixes two sources ready to broadcast.
+        OpenCase{"ShortChangesNothing", Lines(0).substr(0, 1056), "Error data length !", true, 0x11,
+                 0x11, 0xFF, true},
+        OpenCase{"ShortLeavesAnEmptyBufferNotValid", "ABC\r\n", "Error data length !", false, 0x00,
+                 0x00, 0x00, false},
+        OpenCase{"NotHexChangesNothing", Replace(Lines(0), "80  ", "8G  "), "Error data length !",
+                 true, 0x11, 0x11, 0xFF, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParamFileWindowTest, OpeningAMissingFileSaysSo) {
   Start();
   dialogs.fileAnswers.push_back(Path("none.txt"));
-  window->OpenBtClick();
+  window->Editor().OpenBtClick();
   Step();
   EXPECT_EQ(Texts("Message"), std::vector<QString>{"File not exist,Can not open file !"});
-  EXPECT_FALSE(state().OpenRequested);
-  EXPECT_FALSE(state().BufferValid);
+  EXPECT_FALSE(edit().OpenRequested);
+  EXPECT_FALSE(edit().BufferValid);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class StallTest : public ReplyTest, public ::testing::WithParamInterface<StallCa
 TEST_P(StallTest, DiscardsSilentlyUntilTheNextTimer1Tick) {
   link->Deliver(GetParam().reply);
   EXPECT_EQ(bus->TakeRequest(), "");
-  EXPECT_FALSE(state().AwaitingReply);
+  EXPECT_FALSE(exchange().AwaitingReply());
   EXPECT_EQ(state().ErrorCount[1], 0);
   window->Timer1Timer();
   EXPECT_EQ(bus->TakeRequest(), first);
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplyTest, BatchEndingAfterTheLineFeedDoesNotCompleteTheReply) {
   link->Deliver(FakeController::ReadReply(1, {1, 0x120}) + ":");
   EXPECT_EQ(bus->TakeRequest(), "");
-  EXPECT_TRUE(state().AwaitingReply);
-  EXPECT_TRUE(link->TimerActive(state().TimeoutTrigger));
+  EXPECT_TRUE(exchange().AwaitingReply());
+  EXPECT_TRUE(link->TimerActive(exchange().TimeoutTrigger()));
 }
 
 struct RepeatCase {
@@ -130,8 +130,7 @@ class WriteTest : public MonitorFixture {
     bus->AddStation(1, 0x120);
     Connect(1, 1);
     bus->Run(13);
-    window->State().PendingWrite = WriteRequest(1, reg::SV, 350);
-    window->State().WritePending = true;
+    window->Engine().Write(WriteRequest(1, reg::SV, 350), false);
     bus->AnswerNext();  // the poll already on the line
     ASSERT_EQ(bus->TakeRequest(), state().PendingWrite);
   }

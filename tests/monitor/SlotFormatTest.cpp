@@ -3,7 +3,7 @@
 
 #include "monitor/SlotFormat.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 struct ValueCase {
@@ -70,4 +70,4 @@ TEST(SlotOutputLevelTest, OlderFirmwareDividesAndNeverByZero) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::monitor

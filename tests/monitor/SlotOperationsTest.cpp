@@ -28,7 +28,8 @@ TEST_F(ThreeSlots, SelectingMovesTheRingAndReloadsThatSlot) {
 }
 
 TEST_F(ThreeSlots, ClickOnTheSelectedOrAnInactiveSlotChangesNothing) {
-  window->State().ReloadRequested = false;
+  bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
+  ASSERT_FALSE(state().ReloadRequested);
   for (int slot : {1, 4}) {
     window->Image1Click(slot);
     EXPECT_EQ(state().SelectedSlot, 1);
@@ -148,7 +149,7 @@ TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
   const std::string frame = bus->TakeRequest();
   link->Deliver("garbage\r\n");  // stalls the chain
   dialogs.whileFileDialogOpen = [this] { window->Timer1Timer(); };
-  window->SaveBtClick();
+  window->Editor().SaveBtClick();
   window->Timer1Timer();
   EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
                           [](const auto& box) { return box.kind == "Save"; }),

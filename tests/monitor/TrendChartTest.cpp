@@ -5,7 +5,7 @@
 
 #include "monitor/TrendChart.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 const QRgb White = qRgb(255, 255, 255);
@@ -16,14 +16,13 @@ const QRgb Black = qRgb(0, 0, 0);
 class TrendChartTest : public ::testing::Test {
  protected:
   TrendChartTest() {
-    state.SlotConnected[1] = state.SlotActive[1] = true;
-    state.SelectedSlot = 1;
-    state.ChartShown = true;
+    active[1] = true;
+    chart.SetShown(true);
   }
   void Tick(int pv, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      state.SlotPV[1] = pv;
-      chart.Sample();
+      pvs[1] = pv;
+      chart.Sample(pvs, active, 1);
     }
   }
   QRgb Pixel(int x, int y) const { return chart.Picture().pixel(x, y); }
@@ -44,30 +43,30 @@ class TrendChartTest : public ::testing::Test {
     return out;
   }
 
-  TMonitorState state;
-  TrendChart chart{state};
+  PerSlot<int> pvs{};
+  PerSlot<bool> active{};
+  TrendChart chart;
 };
 
 TEST_F(TrendChartTest, SamplesOnlyActiveSlotsAndFoldsTheRingAt720) {
-  state.SlotConnected[3] = state.SlotActive[3] = true;
-  state.SlotConnected[2] = true;  // connected, waiting for its rescan
-  state.ChartShown = false;
+  active[3] = true;  // slot 2 is connected but waits for its rescan: not active
+  chart.SetShown(false);
   for (int i = 0; i < 5; ++i) {
-    state.SlotPV[3] = 100 + i;
+    pvs[3] = 100 + i;
     Tick(200 - i);
   }
-  EXPECT_EQ(state.TrendIndex[1], 5);
-  EXPECT_EQ(state.TrendIndex[2], 0);
-  EXPECT_EQ(state.TrendIndex[3], 5);
+  EXPECT_EQ(chart.TrendIndex(1), 5);
+  EXPECT_EQ(chart.TrendIndex(2), 0);
+  EXPECT_EQ(chart.TrendIndex(3), 5);
   EXPECT_EQ(chart.TrendMax(3), 104);
   EXPECT_EQ(chart.TrendMin(1), 196);
 
   Tick(300, 720 - 5);  // positions 5..719
-  EXPECT_FALSE(state.TrendWrapped[1]);
+  EXPECT_FALSE(chart.TrendWrapped(1));
   Tick(300);  // position 720 goes to 0
-  EXPECT_TRUE(state.TrendWrapped[1]);
-  EXPECT_EQ(state.TrendIndex[1], 1);
-  EXPECT_EQ(state.TrendIndex[3], 1);
+  EXPECT_TRUE(chart.TrendWrapped(1));
+  EXPECT_EQ(chart.TrendIndex(1), 1);
+  EXPECT_EQ(chart.TrendIndex(3), 1);
 }
 
 TEST_F(TrendChartTest, TraceRunsWhiteOverTheGridAtTheSamplesPlace) {
@@ -116,4 +115,4 @@ TEST_F(TrendChartTest, ScrollsByTheScaledStepAtFullHdWidth) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::monitor

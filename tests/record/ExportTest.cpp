@@ -12,6 +12,8 @@
 #include "tests/record/RecordProgram.h"
 
 namespace vidava::testing {
+
+using namespace vidava::recorder;
 namespace {
 
 const std::string Data = VIDAVA_RECORD_TEST_DATA;

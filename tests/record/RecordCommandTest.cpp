@@ -15,6 +15,8 @@
 #include "tests/record/RecordProgram.h"
 
 namespace vidava::testing {
+
+using namespace vidava::recorder;
 namespace {
 
 using namespace std::chrono_literals;

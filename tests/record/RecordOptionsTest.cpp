@@ -4,7 +4,7 @@
 
 #include "recorder/RecordOptions.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 struct BadArguments {
@@ -120,4 +120,4 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -2,7 +2,7 @@
 
 #include "recorder/ChartScale.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 struct ScaleCase {
@@ -88,4 +88,4 @@ TEST(ValueTextTest, TenthsWithSign) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -6,7 +6,7 @@
 #include "recorder/RecordReader.h"
 #include "tests/recorder/RecordFiles.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 constexpr int ThreePm = 15 * 3600;
@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

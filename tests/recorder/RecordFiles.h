@@ -10,6 +10,8 @@
 
 namespace vidava::testing {
 
+using namespace vidava::recorder;
+
 // A test with a folder for its record files and a trace buffer for what is read back.
 class RecordFileTestBase : public ::testing::Test, public RecordFolder {
  protected:

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 std::string Name(const char* name) {
@@ -145,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return Name(info.param.name); });
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

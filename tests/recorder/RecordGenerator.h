@@ -8,6 +8,8 @@
 
 namespace vidava::testing {
 
+using namespace vidava::recorder;
+
 // A record file as the Recorder writes it, made in one pass for tests and benchmarks.
 struct GeneratedRecord {
   std::array<int, TraceSlots> addresses{1, 0, 0, 0, 0, 0, 0, 0};

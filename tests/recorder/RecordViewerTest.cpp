@@ -6,7 +6,7 @@
 #include "tests/recorder/RecordFiles.h"
 #include "tests/recorder/RecordGenerator.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 using testing::GeneratedRecord;
@@ -208,4 +208,4 @@ TEST_F(RecordViewerTest, AnUnreadableTimeStampLeavesNoStartTime) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

@@ -10,12 +10,14 @@
 
 #include "protocol/RegisterMap.h"
 #include "recorder/VQRREC.h"
-#include "ui/ColourPanel.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
+#include "ui/ColourPanel.h"
 
 namespace vidava::testing {
+
+using namespace vidava::recorder;
 
 // A shown Recorder on a scripted line with fake controllers behind it.
 class RecorderFixture : public ::testing::Test {

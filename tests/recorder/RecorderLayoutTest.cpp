@@ -7,6 +7,8 @@
 #include "ui/Screen.h"
 
 namespace vidava::testing {
+
+using namespace vidava::recorder;
 namespace {
 
 class RecorderLayoutTest : public ::testing::TestWithParam<QSize> {

@@ -7,7 +7,7 @@
 
 #include "recorder/TrendChart.h"
 
-namespace vidava {
+namespace vidava::recorder {
 namespace {
 
 // Three flat-ish traces far enough apart not to cross: slot 1 around 20.0, slot 4 around
@@ -126,4 +126,4 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, TrendChartTest, ::testing::Values(800, 1024, 1920));
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::recorder

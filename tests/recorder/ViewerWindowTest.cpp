@@ -154,7 +154,11 @@ struct RefusedCase {
 class RefusedFileTest : public ViewerWindowTest,
                         public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedFileTest, EndsInViewerStopped) {
+// Also after a good file and END VIEW: START must not come back to an empty chart.
+TEST_P(RefusedFileTest, EndsInViewerStoppedWithStartDisabled) {
+  OpenGenerated({.lines = 100});
+  window->StartBt->click();  // END VIEW
+  ASSERT_TRUE(window->StartBt->isEnabled());
   const std::string path = Path("bad.txt");
   if (GetParam().content) std::ofstream(path, std::ios::binary) << GetParam().content;
   window->ComAddr[4]->setValue(9);
@@ -163,6 +167,7 @@ TEST_P(RefusedFileTest, EndsInViewerStopped) {
   EXPECT_FALSE(state().RecRunning);
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_FALSE(window->StartBt->isEnabled());
   EXPECT_FALSE(window->SelPl->isVisible());
 }
 

@@ -54,7 +54,10 @@ std::string FakeController::TakeRequest() {
 }
 
 std::string FakeController::AnswerNext() {
-  const std::string frame = link_.TakeWritten();
+  return Answer(link_.TakeWritten());
+}
+
+std::string FakeController::Answer(const std::string& frame) {
   if (frame.empty()) return "";
   EXPECT_EQ(frame.find('\n'), frame.size() - 1) << "more than one frame on the line: " << frame;
   const int address = Hex(frame, 1, 2), function = Hex(frame, 3, 2);

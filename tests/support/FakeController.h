@@ -22,6 +22,8 @@ class FakeController {
   // Answers the one frame written since the last call and returns what it asked, e.g.
   // "01:4700/2" for a read or "01:W471B" for a write; "" when nothing was written.
   std::string AnswerNext();
+  // Answers a frame taken with TakeRequest, as AnswerNext would have.
+  std::string Answer(const std::string& frame);
   // Answers up to n frames; stops early when nothing more is written.
   std::vector<std::string> Run(int n);
   // Takes the frame written since the last call without answering it.

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "monitor/ParamFileStore.h"
-#include "monitor/VQRMON.h"
+#include "monitor/ParameterEditor.h"
 #include "ui/DialogService.h"
 
-namespace vidava {
+namespace vidava::monitor {
 namespace {
 
 const QString ParamFileFilter = "Text files (*.txt)|*.TXT";
@@ -18,17 +18,23 @@ const QString ParamFileExt = "txt";
 
 }  // namespace
 
-void TVQR2::SaveBtClick() {
+// The file work waits for the line to be free between two exchanges.
+void ParameterEditor::ServeFileRequests() {
+  if (state_.SaveRequested) SaveToFile();
+  if (state_.OpenRequested) OpenFromFile();
+}
+
+void ParameterEditor::SaveBtClick() {
   state_.SaveRequested = true;
 }
 
-void TVQR2::OpenBtClick() {
+void ParameterEditor::OpenBtClick() {
   state_.OpenRequested = true;
 }
 
 // The name of the file chosen, without its folder, kept as ParamFileName; empty when the
 // dialog was cancelled.
-QString TVQR2::NoteChosenFile(const QString& path) {
+QString ParameterEditor::NoteChosenFile(const QString& path) {
   if (path.isEmpty()) return {};
   const QString name = QFileInfo(path).fileName();
   state_.ParamFileName = name.toStdString();
@@ -36,7 +42,7 @@ QString TVQR2::NoteChosenFile(const QString& path) {
 }
 
 // The caption carries the file's name: the label grows to the left of the bar to show it whole.
-void TVQR2::ShowFileProgress(const QString& caption) {
+void ParameterEditor::ShowFileProgress(const QString& caption) {
   const int right = UpLoadBar->x() - 2;
   const int needed = UpLoadLabel->fontMetrics().horizontalAdvance(caption) + 4;
   const int width = std::min(right, std::max(UpLoadLabel->width(), needed));
@@ -48,12 +54,12 @@ void TVQR2::ShowFileProgress(const QString& caption) {
   UpLoadBar->show();
 }
 
-void TVQR2::SaveToFile() {
-  TMonitorState& s = state_;
-  const QString path = Dialogs().SaveFileName(this, ParamFileFilter, ParamFileExt);
+void ParameterEditor::SaveToFile() {
+  EditorState& s = state_;
+  const QString path = Dialogs().SaveFileName(&window_, ParamFileFilter, ParamFileExt);
   const QString name = NoteChosenFile(path);
   if (name.isEmpty() || (QFileInfo::exists(path) &&
-                         !Dialogs().Confirm(this, "Over write File : " + name, "Confirm"))) {
+                         !Dialogs().Confirm(&window_, "Over write File : " + name, "Confirm"))) {
     s.SaveRequested = false;
     return;
   }
@@ -64,24 +70,24 @@ void TVQR2::SaveToFile() {
   if (!error.isEmpty()) {
     // The request stays: the dialog comes up again at the next step, for another name.
     HideUploadProgress();
-    Dialogs().ShowError(this, error);
+    Dialogs().ShowError(&window_, error);
     return;
   }
-  Dialogs().Message(this, "Write to file successed !", "Message");
+  Dialogs().Message(&window_, "Write to file successed !", "Message");
   HideUploadProgress();
   s.SaveRequested = false;
 }
 
-void TVQR2::OpenFromFile() {
-  TMonitorState& s = state_;
-  const QString path = Dialogs().OpenFileName(this, ParamFileFilter, ParamFileExt);
+void ParameterEditor::OpenFromFile() {
+  EditorState& s = state_;
+  const QString path = Dialogs().OpenFileName(&window_, ParamFileFilter, ParamFileExt);
   const QString name = NoteChosenFile(path);
   if (name.isEmpty()) {
     s.OpenRequested = false;
     return;
   }
   if (!QFileInfo(path).isFile()) {
-    Dialogs().Message(this, "File not exist,Can not open file !", "Message");
+    Dialogs().Message(&window_, "File not exist,Can not open file !", "Message");
     s.OpenRequested = false;
     return;
   }
@@ -91,34 +97,28 @@ void TVQR2::OpenFromFile() {
   });
   if (!content.error.isEmpty()) {
     HideUploadProgress();
-    Dialogs().ShowError(this, content.error);
+    Dialogs().ShowError(&window_, content.error);
     return;
   }
   const ParamFileParser& parsed = content.parsed;
-  // A pair that is not hex would reach the controllers as a made-up byte: take nothing.
-  if (!parsed.AllHex()) {
-    Dialogs().Message(this, "Error data length !", "Message");
+  // A pair that is not hex would reach the controllers as a made-up byte, and a short file
+  // would leave entries of another controller behind: take nothing.
+  if (!parsed.AllHex() || parsed.Pairs() < ParamPairs) {
+    Dialogs().Message(&window_, "Error data length !", "Message");
     HideUploadProgress();
     s.OpenRequested = false;
     return;
   }
-  StoreOpenedPairs(parsed);
+  // A longer file's first 257 pairs are the buffer and its layout marker.
+  for (int n = 0; n < ParamEntries; ++n) s.ParamBuffer[n] = parsed.Values()[n];
+  s.LayoutMarker = parsed.Values()[ParamEntries];
   Dialogs().Message(
-      this, parsed.Pairs() == ParamPairs ? "Read files data complete !" : "Error data length !",
+      &window_, parsed.Pairs() == ParamPairs ? "Read files data complete !" : "Error data length !",
       "Message");
   HideUploadProgress();
   s.BufferValid = true;
-  hooks_->UploadComplete();
+  EnableBufferButtons();
   s.OpenRequested = false;
 }
 
-// The pairs read replace the entries from the start; a short file leaves the rest, and the
-// layout marker, as they were.
-void TVQR2::StoreOpenedPairs(const ParamFileParser& parsed) {
-  const int stored = std::min(parsed.Pairs(), ParamPairs);
-  for (int n = 0; n < std::min(stored, ParamEntries); ++n)
-    state_.ParamBuffer[n] = parsed.Values()[n];
-  if (stored == ParamPairs) state_.LayoutMarker = parsed.Values()[ParamEntries];
-}
-
-}  // namespace vidava
+}  // namespace vidava::monitor

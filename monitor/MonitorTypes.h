@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vidava::monitor {
+
+// Per-slot values, indexed by slot number 1..4 (index 0 is unused).
+template <class T>
+using PerSlot = std::array<T, 5>;
+
+inline constexpr int SlotCount = 4;
+inline constexpr int FirstParameterPhase = 4;
+inline constexpr int FirstFactoryPhase = 12;
+inline constexpr int PhaseCount = 15;
+inline constexpr uint16_t ReplyTimeoutTicks = 18;
+// A download answers quickly or not at all (a broadcast never): its writes wait less.
+inline constexpr uint16_t DownloadTimeoutTicks = 5;
+inline constexpr int DownloadSteps = 22;
+inline constexpr int MaxReplyWords = 3;
+
+// Result codes of an exchange besides the controllers' own exception codes.
+inline constexpr int TimeoutError = 15;
+inline constexpr int EchoMismatch = 30;
+inline constexpr int WriteRefused = 31;
+// Codes above this one come only from writes.
+inline constexpr int LastReadCode = 20;
+
+}  // namespace vidava::monitor

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "monitor/EditorFrames.h"
+#include "monitor/MonitorTypes.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace vidava::monitor {
+
+class ClickPanel;
+class ParamFileParser;
+class PollEngine;
+
+// What the parameter editor holds besides its controls.
+struct EditorState {
+  ParameterMemory ParamBuffer{};
+  int LayoutMarker = 0;
+  bool BufferValid = false;
+  bool EditorShown = false;
+  bool TenthsEntry = false;
+  bool ShowDecimal = false;
+  bool FactoryShown = false;
+  bool CodeAccepted = false;
+  bool SaveRequested = false;
+  bool OpenRequested = false;
+  std::string ParamFileName;  // last file chosen in either dialog, without its folder
+};
+
+// The parameter editor below the Monitor's slots: its group boxes, fields and lists, the
+// operation panel with the parameter buffer, its file, the upload and download, and the access
+// code. It shows what the poll engine reads of the selected controller and hands its writes and
+// transfers to the engine by explicit calls. Its controls are children of the window.
+class ParameterEditor : public QObject {
+  Q_OBJECT
+ public:
+  ParameterEditor(QWidget& window, PollEngine& engine);
+
+  const EditorState& State() const { return state_; }
+  void Layout();
+  // The type of the editor's captions, smaller than the slots'.
+  QFont SmallFont() const;
+
+  QLabel* UpLoadLabel = nullptr;
+  QProgressBar* UpLoadBar = nullptr;
+  QGroupBox* CtrlBox = nullptr;
+  QComboBox* CtrlSet = nullptr;
+  QComboBox* RunStop = nullptr;
+  QComboBox* HeatCool = nullptr;
+  QComboBox* ComWrite = nullptr;
+  QLabel* ATLB = nullptr;
+  QComboBox* ATCombo = nullptr;  // objectName "AT"; the slots' lamps carry the same name
+  QLabel* OutTypeLB = nullptr;
+  QComboBox* OutputType = nullptr;
+  QGroupBox* TempBox = nullptr;
+  QComboBox* InputType = nullptr;
+  QComboBox* DegUnit = nullptr;
+  QLineEdit* SetV = nullptr;
+  QLineEdit* UpLimit = nullptr;
+  QLineEdit* DnLimit = nullptr;
+  QGroupBox* PIDBox = nullptr;
+  QLineEdit* KP = nullptr;
+  QLineEdit* KI = nullptr;
+  QLineEdit* KD = nullptr;
+  QLineEdit* HCPeriodPID = nullptr;
+  QLineEdit* PDOffs = nullptr;
+  QLineEdit* SumOffs = nullptr;
+  QGroupBox* OnOffBox = nullptr;
+  QLineEdit* Hyst = nullptr;
+  QGroupBox* ManuBox = nullptr;
+  QLineEdit* OUTQ = nullptr;
+  QLineEdit* HCPeriod = nullptr;
+  QLineEdit* CurrHi = nullptr;
+  QLineEdit* CurrLo = nullptr;
+  QGroupBox* AlmBox = nullptr;
+  QComboBox* ALM1Mode = nullptr;
+  QLineEdit* UpLimit1 = nullptr;
+  QLineEdit* DnLimit1 = nullptr;
+  QComboBox* ALM2Mode = nullptr;
+  QLineEdit* UpLimit2 = nullptr;
+  QLineEdit* DnLimit2 = nullptr;
+  QGroupBox* AdjustBox = nullptr;
+  QLineEdit* TPOffs = nullptr;
+  QLabel* RTDGainLB = nullptr;
+  QLineEdit* RTDGain = nullptr;
+  QLabel* RTDOfsLB = nullptr;
+  QLineEdit* RTDOfs = nullptr;
+  QLabel* ColdLB = nullptr;
+  QLineEdit* ColdOfs = nullptr;
+  QLabel* TCOfsLB = nullptr;
+  QLineEdit* TCOfs = nullptr;
+  QLabel* TCGainLB = nullptr;
+  QLineEdit* TCGain = nullptr;
+  QPushButton* ClearBt1 = nullptr;
+  QPushButton* ClearBt2 = nullptr;
+  ClickPanel* FWVersion = nullptr;
+  ClickPanel* PassLB = nullptr;
+  QLineEdit* PassEdit = nullptr;
+  QWidget* OpPanel = nullptr;
+  QPushButton* LoadBt = nullptr;
+  QPushButton* OpenBt = nullptr;
+  QPushButton* SaveBt = nullptr;
+  QPushButton* WriteBt = nullptr;
+  QPushButton* WrAllBt = nullptr;
+  QString FWCaption;
+
+  // The user's handlers.
+  void OnKeyPress(QLineEdit* Sender, int Key);
+  void CtrlSetSelect(QComboBox* Sender);
+  void ClearBt1Click(QPushButton* Sender);
+  void WriteBtClick(QPushButton* Sender);
+  void LoadBtClick();
+  void SaveBtClick();
+  void OpenBtClick();
+  void FWVersionDblClick();
+  void PassLBClick();
+  void PassEditChange();
+
+  // What the window hands on from the engine.
+  void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
+  void ShowEditorRule();
+  void HideEditorRule();
+  void FactoryRule(bool show);
+  void EnableRule(bool enable);
+  // Every opening: the buffer empty, every control disabled, the operation panel usable.
+  void ResetEditor();
+  bool AutoTuneShown(int state) const;
+  // The file work waiting for the line to be free between two exchanges.
+  void ServeFileRequests();
+  void ShowProgress(int percent);
+  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen);
+  void DownloadEnded(int written, bool broadcast);
+
+ signals:
+  // The password box took one of the words that show or hide the debug panel.
+  void debugShown(bool shown);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateEditorGroups();
+  void CreateOperationPanel();
+  void ConnectEditorHandlers();
+  void SetComboItemHeights();
+  void ShowMethodBox(int method);
+  void SetFactoryVisible(bool visible);
+  void AcceptCode(bool accepted);
+  void EnableBufferButtons();
+  void HideUploadProgress();
+  std::vector<std::pair<QLineEdit*, int>> FieldRegisters() const;
+  std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
+  int SelectedAddress() const;
+
+  // The parameter file (EditorFile.cpp).
+  void SaveToFile();
+  void OpenFromFile();
+  QString NoteChosenFile(const QString& path);
+  void ShowFileProgress(const QString& caption);
+
+  QWidget& window_;
+  PollEngine& engine_;
+  EditorState state_;
+};
+
+}  // namespace vidava::monitor

@@ -1,0 +1,55 @@
+// The end of every exchange: the counters, the time-outs in a row, the drop rule, and a failed
+// write that is not repeated.
+#include "monitor/PollEngine.h"
+
+namespace vidava::monitor {
+namespace {
+
+constexpr int TimeoutsToDrop = 3;
+constexpr int UnusableRepliesAskedAgain = 3;
+
+}  // namespace
+
+// The result is charged to the controller that was asked, whatever the poll position.
+void PollEngine::ReportResult() {
+  const int slot = s_.RequestSlot;
+  const int code = s_.ErrorCode;
+  s_.ErrorCode = 0;
+  if (code == 0) {
+    s_.TimeoutRun[slot] = s_.UnusableRun[slot] = 0;
+    listener_.ExchangeEnded(slot, 0);
+    return;
+  }
+  if (code == TimeoutError && ++s_.TimeoutRun[slot] >= TimeoutsToDrop) DropSilentSlot(slot);
+  ++s_.ErrorCount[slot];
+  s_.SlotAddress[slot] = s_.EnteredAddress[slot];
+  if (code > LastReadCode && (s_.WritePending || s_.UnlockPending)) {
+    // The failed write is not repeated; the editor shows what the controller holds.
+    s_.WritePending = s_.UnlockPending = false;
+    s_.ReloadRequested = true;
+  }
+  listener_.ExchangeEnded(slot, code);
+}
+
+// A reply that cannot be used is asked again at once without counting an error. A station that
+// never answers usably must not hold the line for ever, though: its fourth unusable reply in a
+// row counts as a time-out, so it is dropped like a silent one and the other slots go on.
+void PollEngine::AskAgain() {
+  const int slot = s_.RequestSlot;
+  if (++s_.UnusableRun[slot] > UnusableRepliesAskedAgain) {
+    s_.UnusableRun[slot] = 0;
+    s_.ErrorCode = TimeoutError;
+    ReportResult();
+    if (s_.ConnectedCount == 0) return;
+  }
+  SendNextRequest();
+}
+
+void PollEngine::DropSilentSlot(int slot) {
+  s_.TimeoutRun[slot] = s_.UnusableRun[slot] = 0;
+  Cancel(slot);
+  listener_.SlotDropped(slot);
+  StartCycle();
+}
+
+}  // namespace vidava::monitor

@@ -1,0 +1,251 @@
+// The poll engine without a window, on a scripted line answered by fake controllers: where each
+// result is charged, the drop rule, and the writes, upload and download handed to it.
+#include <gtest/gtest.h>
+
+#include "monitor/PollEngine.h"
+#include "protocol/Frame.h"
+#include "protocol/RegisterMap.h"
+#include "tests/support/FakeController.h"
+#include "tests/support/ScriptedLink.h"
+
+namespace vidava::monitor {
+namespace {
+
+using vidava::testing::FakeController;
+using vidava::testing::ScriptedLink;
+
+struct Result {
+  int slot;
+  int code;
+  bool operator==(const Result&) const = default;
+};
+
+// Notes what the engine reports.
+class Recorder : public PollEngine::Listener {
+ public:
+  void SlotRead(int, int, uint16_t, uint16_t, uint16_t) override {}
+  void ParametersRead(int, uint16_t, uint16_t, uint16_t) override {}
+  void ParameterPassRead() override {}
+  void FactoryPassRead() override {}
+  void AddressChanged(int) override {}
+  void ExchangeEnded(int slot, int code) override {
+    if (code != 0) failures.push_back({slot, code});
+  }
+  void SlotDropped(int slot) override { dropped.push_back(slot); }
+  void BetweenExchanges() override {}
+  void TransferProgress(int) override {}
+  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override {
+    uploaded = image;
+    uploadSeen = seen;
+    ++uploads;
+  }
+  void DownloadEnded(int written, bool broadcast) override {
+    downloads.push_back({written, broadcast ? 1 : 0});
+  }
+
+  std::vector<Result> failures;
+  std::vector<int> dropped;
+  ParameterMemory uploaded{};
+  std::bitset<256> uploadSeen;
+  int uploads = 0;
+  std::vector<Result> downloads;  // {registers written, broadcast}
+};
+
+// The engine on a scripted line, as the window wires it.
+class PollEngineTest : public ::testing::Test {
+ protected:
+  PollEngineTest() {
+    engine.Exchange().TimeoutTrigger() = link.AddTimer();
+    link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t data) {
+      engine.SerialLink1Trigger(msg, handle, data);
+    });
+  }
+  // Stations 1..count on slots 1..count, past identification and the first parameter pass.
+  void Start(int count) {
+    for (int n = 1; n <= count; ++n) {
+      bus.AddStation(n, 0x120);
+      engine.AddressEntered(n, n);
+    }
+    for (int n = 1; n <= count; ++n) engine.Connect(n);
+    bus.Run(5 + 4 * count + 8);
+  }
+  const PollState& s() const { return engine.State(); }
+  std::string Describe(const std::string& frame) const { return FakeController::Describe(frame); }
+
+  ScriptedLink link;
+  Recorder listener;
+  PollEngine engine{link, listener};
+  FakeController bus{link};
+};
+
+// What station 1 does with each request it gets: T stays silent, B answers with a wrong LRC,
+// R refuses the read (code 2), A answers; once the script ends it answers. Station 2 always
+// answers.
+struct ChargeCase {
+  const char* name;
+  const char* script;
+  int errors;      // charged to slot 1
+  bool connected;  // slot 1 still polled
+};
+
+class ChargeTest : public PollEngineTest, public ::testing::WithParamInterface<ChargeCase> {};
+
+TEST_P(ChargeTest, ChargesTheControllerAskedAndDropsOnlyASilentOne) {
+  Start(2);
+  std::string script = GetParam().script;
+  for (int exchange = 0; exchange < 40; ++exchange) {
+    const std::string frame = bus.TakeRequest();
+    ASSERT_FALSE(frame.empty()) << exchange;
+    if (frame.substr(1, 2) != "01" || script.empty()) {
+      bus.Answer(frame);
+      continue;
+    }
+    const char action = script.front();
+    script.erase(0, 1);
+    if (action == 'T') {
+      link.FireActiveTimer();
+    } else if (action == 'B') {
+      bus.badChecksum.insert(1);
+      bus.Answer(frame);
+      bus.badChecksum.clear();
+    } else if (action == 'R') {
+      const std::string refused = ":018302";
+      link.Deliver(refused + FrameLRC(refused) + "\r\n");
+    } else {
+      bus.Answer(frame);
+    }
+  }
+  EXPECT_EQ(s().ErrorCount[1], GetParam().errors);
+  EXPECT_EQ(s().SlotConnected[1], GetParam().connected);
+  EXPECT_EQ(listener.dropped, GetParam().connected ? std::vector<int>{} : std::vector<int>{1});
+  EXPECT_EQ(s().ErrorCount[2], 0);
+  EXPECT_TRUE(s().SlotConnected[2]);
+  for (const Result& failure : listener.failures) EXPECT_EQ(failure.slot, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ChargeTest,
+    ::testing::Values(ChargeCase{"AnswerBreaksTheRunOfTimeouts", "TTATT", 4, true},
+                      ChargeCase{"ThreeTimeoutsInARowDrop", "TTT", 3, false},
+                      ChargeCase{"FourthUnusableReplyCountsAsATimeout", "BBBB", 1, true},
+                      ChargeCase{"UnusableRepliesFinishARunOfTimeouts", "TTBBBB", 3, false},
+                      ChargeCase{"RefusedReadsCountButNeverDrop", "RRRRR", 5, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PollEngineTest, AGoodReplyMovesThePollPositionOnAndAFailureRepeatsIt) {
+  Start(2);
+  std::string frame = bus.TakeRequest();
+  for (int n = 0; n < 20 && Describe(frame) != "01:4700/2"; ++n) {
+    bus.Answer(frame);
+    frame = bus.TakeRequest();
+  }
+  ASSERT_EQ(Describe(frame), "01:4700/2");
+  link.FireActiveTimer();
+  frame = bus.TakeRequest();
+  EXPECT_EQ(Describe(frame), "01:4700/2");
+  EXPECT_EQ(s().PollSlot, 1);
+  EXPECT_EQ(s().TimeoutRun[1], 1);
+  bus.Answer(frame);
+  EXPECT_EQ(s().PollSlot, 2);
+  EXPECT_EQ(s().TimeoutRun[1], 0);
+  EXPECT_EQ(Describe(bus.TakeRequest()), "02:4700/2");
+}
+
+// During an upload the selected controller is asked, whatever the poll position: its silence
+// drops it, not the slot the poll had reached, and ends the upload.
+TEST_F(PollEngineTest, ATimeoutDuringAnUploadIsChargedToTheControllerAsked) {
+  Start(2);
+  engine.Select(2);
+  engine.Upload();
+  bus.AnswerNext();  // the poll already on the line
+  ASSERT_EQ(bus.AnswerNext(), "02:W471B");
+  ASSERT_EQ(s().PollSlot, 1);
+  bus.silent.insert(2);
+  EXPECT_EQ(bus.Run(3), std::vector<std::string>(3, "02:472F/1"));
+  EXPECT_EQ(s().ErrorCount[2], 3);
+  EXPECT_EQ(listener.dropped, std::vector<int>{2});
+  EXPECT_EQ(s().ErrorCount[1], 0);
+  EXPECT_TRUE(s().SlotConnected[1]);
+  EXPECT_FALSE(s().Uploading);
+  EXPECT_EQ(listener.uploads, 1);
+  EXPECT_EQ(listener.uploadSeen.count(), 0u);
+  EXPECT_EQ(Describe(bus.TakeRequest()).substr(0, 3), "01:");
+}
+
+TEST_F(PollEngineTest, UploadFollowsTheUnlockAndHandsOverTheWholeMemory) {
+  Start(1);
+  engine.Upload();
+  bus.AnswerNext();
+  EXPECT_EQ(bus.AnswerNext(), "01:W471B");
+  for (int cell = 0; cell < 256; ++cell) {
+    ASSERT_EQ(Describe(bus.TakeRequest()), "01:472F/1") << cell;
+    // The read-out answers with the cell's address in the high byte.
+    link.Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | (cell ^ 0x5A))}));
+  }
+  EXPECT_FALSE(s().Uploading);
+  EXPECT_EQ(listener.uploads, 1);
+  EXPECT_TRUE(listener.uploadSeen.all());
+  EXPECT_EQ(listener.uploaded[0x12], 0x12 ^ 0x5A);
+  EXPECT_EQ(Describe(bus.TakeRequest()).substr(0, 3), "01:");
+}
+
+struct DownloadCase {
+  const char* name;
+  bool broadcast;  // paced by the time-out; else by the selected controller's echoes
+};
+
+class DownloadTest : public PollEngineTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadTest, WritesTheGivenFramesAndEndsWithTheNormalTimeout) {
+  Start(1);
+  const int target = GetParam().broadcast ? 0 : 1;
+  std::vector<std::string> frames;
+  for (int step = 0; step < DownloadSteps; ++step)
+    frames.push_back(WriteRequest(target, reg::SV, step));
+  engine.Download(frames, GetParam().broadcast);
+  EXPECT_EQ(engine.Exchange().TimeoutTicks(), DownloadTimeoutTicks);
+  bus.AnswerNext();  // the poll already on the line
+  for (int step = 0; step < DownloadSteps; ++step) {
+    ASSERT_EQ(bus.TakeRequest(), frames[step]) << step;
+    EXPECT_EQ(link.TimerTicks(engine.Exchange().TimeoutTrigger()), DownloadTimeoutTicks);
+    if (GetParam().broadcast)
+      link.FireActiveTimer();
+    else
+      link.Deliver(frames[step]);
+  }
+  EXPECT_FALSE(s().Downloading);
+  EXPECT_FALSE(s().WritePending);
+  EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
+  EXPECT_EQ(listener.downloads,
+            (std::vector<Result>{{GetParam().broadcast ? 0 : 22, GetParam().broadcast}}));
+  EXPECT_TRUE(listener.failures.empty());
+  // Polling resumes with a new cycle and the parameters are read back.
+  EXPECT_EQ(bus.Run(4),
+            (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
+  EXPECT_EQ(link.TimerTicks(engine.Exchange().TimeoutTrigger()), ReplyTimeoutTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DownloadTest,
+                         ::testing::Values(DownloadCase{"Broadcast", true},
+                                           DownloadCase{"SelectedSlot", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A transfer ends with its window: what the next opening finds is the normal time-out.
+TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
+  Start(1);
+  engine.Download(std::vector<std::string>(DownloadSteps, WriteRequest(0, reg::SV, 1)), true);
+  bus.AnswerNext();
+  link.FireActiveTimer();
+  engine.Stop();
+  EXPECT_FALSE(s().Downloading);
+  EXPECT_FALSE(s().Broadcasting);
+  EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
+  EXPECT_TRUE(listener.downloads.empty());
+  engine.Reset();
+  EXPECT_EQ(s().ConnectedCount, 0);
+  EXPECT_EQ(s().EnteredAddress[1], 1);
+  EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
+}
+
+}  // namespace
+}  // namespace vidava::monitor
