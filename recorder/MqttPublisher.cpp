@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -14,9 +15,11 @@ namespace {
 
 constexpr int Qos = 1;
 constexpr int KeepAliveSeconds = 30;
-// Pauses between attempts grow as 1, 4, 9, 16, 25 s, then stay at 30 s.
-constexpr unsigned FirstPauseSeconds = 1;
-constexpr unsigned LongestPauseSeconds = 30;
+// Pauses between attempts double from 1 s up to 30 s; a connection resets them.
+constexpr std::chrono::seconds FirstPause(1);
+constexpr std::chrono::seconds LongestPause(30);
+// How long one pass of the network loop may wait for the socket; publishing wakes it anyway.
+constexpr int LoopMilliseconds = 1000;
 // A broker that takes messages slower than they come is not given more: the values are
 // superseded at the next cycle, and the queue must not grow without bound.
 constexpr int MostUnacknowledged = 200;
@@ -24,6 +27,10 @@ constexpr int MostUnacknowledged = 200;
 constexpr const char* Online = "online";
 constexpr const char* Offline = "offline";
 constexpr const char* Lost = "lost";
+
+std::string Reason(int rc, int error) {
+  return rc == MOSQ_ERR_ERRNO ? std::strerror(error) : mosquitto_strerror(rc);
+}
 
 }  // namespace
 
@@ -46,24 +53,39 @@ void MqttPublisher::Start() {
   const std::string status = StatusTopic(target_);
   mosquitto_will_set(client_, status.c_str(), static_cast<int>(strlen(Offline)), Offline, Qos,
                      true);
-  mosquitto_reconnect_delay_set(client_, FirstPauseSeconds, LongestPauseSeconds, true);
   mosquitto_connect_callback_set(client_, OnConnect);
   mosquitto_disconnect_callback_set(client_, OnDisconnect);
   mosquitto_publish_callback_set(client_, OnPublish);
-  // A refused or failed first attempt is an outage like any other: the thread tries again.
-  const int rc =
-      mosquitto_connect_async(client_, target_.host.c_str(), target_.port, KeepAliveSeconds);
-  if (rc != MOSQ_ERR_SUCCESS) {
-    std::lock_guard lock(mutex_);
-    BeginOutage(rc == MOSQ_ERR_ERRNO ? strerror(errno) : mosquitto_strerror(rc));
+  // Publishing from the recording's thread only queues; the network thread sends.
+  mosquitto_threaded_set(client_, true);
+  network_ = std::thread([this] { Run(); });
+}
+
+// The network thread: libmosquitto's loop on a connection made without blocking, and after
+// any end of it (refused, lost, a protocol error) a pause and the next attempt. Its own
+// thread rather than libmosquitto's, which never retries a first attempt refused at once,
+// gives up for good after some errors and reconnects with blocking calls.
+void MqttPublisher::Run() {
+  bool first = true;
+  while (true) {
+    const int rc = first ? mosquitto_connect_async(client_, target_.host.c_str(), target_.port,
+                                                   KeepAliveSeconds)
+                         : mosquitto_reconnect_async(client_);
+    const int error = errno;
+    first = false;
+    if (rc == MOSQ_ERR_SUCCESS) {
+      while (mosquitto_loop(client_, LoopMilliseconds, 1) == MOSQ_ERR_SUCCESS) {
+        std::lock_guard lock(mutex_);
+        if (stopping_ && (!connected_ || std::chrono::steady_clock::now() > stopBy_)) break;
+      }
+    }
+    std::unique_lock lock(mutex_);
+    if (rc != MOSQ_ERR_SUCCESS) BeginOutage(Reason(rc, error));
+    if (stopping_) return;
+    wake_.wait_for(lock, pause_, [this] { return stopping_; });
+    if (stopping_) return;
+    pause_ = std::min(pause_ * 2, LongestPause);
   }
-  if (mosquitto_loop_start(client_) != MOSQ_ERR_SUCCESS) {
-    mosquitto_destroy(client_);
-    client_ = nullptr;
-    throw std::runtime_error("cannot start the MQTT client's thread");
-  }
-  std::lock_guard lock(mutex_);
-  ReportOutage();
 }
 
 void MqttPublisher::PublishCycle(const QDateTime& time,
@@ -100,11 +122,13 @@ void MqttPublisher::Stop(std::chrono::milliseconds wait) {
       const int mid = Publish(StatusTopic(target_), Offline, true);
       acknowledged_.wait_for(lock, wait, [&] { return acknowledgedMid_ == mid || !connected_; });
     }
+    stopping_ = true;
+    stopBy_ = std::chrono::steady_clock::now() + wait;
   }
-  const bool wasConnected = mosquitto_disconnect(client_) == MOSQ_ERR_SUCCESS;
-  // Without a connection the thread may sit in a connection attempt to a host that does not
-  // answer; that is not waited for.
-  mosquitto_loop_stop(client_, !wasConnected);
+  wake_.notify_all();
+  // The network thread sends the goodbye and ends with the connection.
+  mosquitto_disconnect(client_);
+  network_.join();
   mosquitto_destroy(client_);
   client_ = nullptr;
 }
@@ -152,6 +176,7 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
   if (rc != 0) return p.BeginOutage(mosquitto_connack_string(rc));
   p.connected_ = true;
   p.inOutage_ = false;
+  p.pause_ = FirstPause;
   // Whatever was waiting from before is superseded by the current values.
   p.unacknowledged_ = 0;
   p.Publish(StatusTopic(p.target_), Online, true);
@@ -162,7 +187,7 @@ void MqttPublisher::OnDisconnect(mosquitto*, void* self, int rc) {
   auto& p = *static_cast<MqttPublisher*>(self);
   std::lock_guard lock(p.mutex_);
   p.connected_ = false;
-  if (rc != 0) p.BeginOutage(mosquitto_strerror(rc));
+  if (rc != 0 && !p.stopping_) p.BeginOutage(mosquitto_strerror(rc));
   p.acknowledged_.notify_all();
 }
 

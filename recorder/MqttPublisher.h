@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "recorder/MqttMessages.h"
@@ -17,9 +18,9 @@ struct mosquitto;
 namespace vidava {
 
 // Publishes a recording's values to an MQTT broker (QoS 1) without ever holding up the
-// recording: libmosquitto's own thread connects, reconnects with growing pauses and sends,
-// and a cycle while the broker is away is not queued, only remembered as the latest values,
-// which go out again when the connection is back. Called from the recording's thread.
+// recording: a network thread connects, reconnects with growing pauses and sends, and a
+// cycle while the broker is away is not queued, only remembered as the latest values, which
+// go out again when the connection is back. Called from the recording's thread.
 class MqttPublisher {
  public:
   // errors receives one line per outage, written from the caller's thread.
@@ -47,6 +48,7 @@ class MqttPublisher {
     bool lost = false;
   };
 
+  void Run();
   static void OnConnect(mosquitto*, void* self, int rc);
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnPublish(mosquitto*, void* self, int mid);
@@ -63,9 +65,14 @@ class MqttPublisher {
   int interval_;
   std::ostream& errors_;
   mosquitto* client_ = nullptr;
+  std::thread network_;
 
   std::mutex mutex_;
   std::condition_variable acknowledged_;
+  std::condition_variable wake_;  // ends the network thread's pause
+  bool stopping_ = false;
+  std::chrono::steady_clock::time_point stopBy_;
+  std::chrono::seconds pause_{1};  // before the next attempt
   std::vector<Station> stations_;
   bool connected_ = false;
   bool inOutage_ = false;
