@@ -14,6 +14,10 @@ struct UrlCase {
   std::string prefix;
 };
 
+UrlCase Refused(const char* name, std::string url) {
+  return {name, std::move(url), std::nullopt, 0, ""};
+}
+
 class MqttUrls : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(MqttUrls, ReadOrRefused) {
@@ -27,24 +31,21 @@ TEST_P(MqttUrls, ReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MqttUrls,
-    ::testing::Values(UrlCase{"DefaultPort", "mqtt://broker/plant", "broker", 1883, "plant"},
-                      UrlCase{"Port", "mqtt://10.0.0.5:1884/plant/hall2/bus1", "10.0.0.5", 1884,
-                              "plant/hall2/bus1"},
-                      UrlCase{"Ipv6", "mqtt://[::1]:1885/p", "::1", 1885, "p"},
-                      UrlCase{"Ipv6DefaultPort", "mqtt://[fe80::1]/p", "fe80::1", 1883, "p"},
-                      UrlCase{"OtherScheme", "http://broker/plant", std::nullopt},
-                      UrlCase{"NoPrefix", "mqtt://broker", std::nullopt},
-                      UrlCase{"EmptyPrefix", "mqtt://broker/", std::nullopt},
-                      UrlCase{"TrailingSlash", "mqtt://broker/plant/", std::nullopt},
-                      UrlCase{"EmptyLevel", "mqtt://broker/plant//bus1", std::nullopt},
-                      UrlCase{"Wildcard", "mqtt://broker/plant/#", std::nullopt},
-                      UrlCase{"PlusWildcard", "mqtt://broker/+/bus1", std::nullopt},
-                      UrlCase{"NoHost", "mqtt://:1883/plant", std::nullopt},
-                      UrlCase{"PortZero", "mqtt://broker:0/plant", std::nullopt},
-                      UrlCase{"PortHigh", "mqtt://broker:65536/plant", std::nullopt},
-                      UrlCase{"PortText", "mqtt://broker:mqtt/plant", std::nullopt},
-                      UrlCase{"Ipv6Unclosed", "mqtt://[::1/plant", std::nullopt},
-                      UrlCase{"Ipv6Junk", "mqtt://[::1]x/plant", std::nullopt}),
+    ::testing::Values(
+        UrlCase{"DefaultPort", "mqtt://broker/plant", "broker", 1883, "plant"},
+        UrlCase{"Port", "mqtt://10.0.0.5:1884/plant/hall2/bus1", "10.0.0.5", 1884,
+                "plant/hall2/bus1"},
+        UrlCase{"Ipv6", "mqtt://[::1]:1885/p", "::1", 1885, "p"},
+        UrlCase{"Ipv6DefaultPort", "mqtt://[fe80::1]/p", "fe80::1", 1883, "p"},
+        Refused("OtherScheme", "http://broker/plant"), Refused("NoPrefix", "mqtt://broker"),
+        Refused("EmptyPrefix", "mqtt://broker/"), Refused("TrailingSlash", "mqtt://broker/plant/"),
+        Refused("EmptyLevel", "mqtt://broker/plant//bus1"),
+        Refused("Wildcard", "mqtt://broker/plant/#"),
+        Refused("PlusWildcard", "mqtt://broker/+/bus1"), Refused("NoHost", "mqtt://:1883/plant"),
+        Refused("PortZero", "mqtt://broker:0/plant"),
+        Refused("PortHigh", "mqtt://broker:65536/plant"),
+        Refused("PortText", "mqtt://broker:mqtt/plant"),
+        Refused("Ipv6Unclosed", "mqtt://[::1/plant"), Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
     [](const auto& info) { return info.param.name; });
 
 TEST(MqttMessages, TopicsSitUnderThePrefix) {

@@ -2,6 +2,9 @@
 // command line that cannot be run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "recorder/RecordOptions.h"
 
 namespace vidava {
@@ -144,6 +147,36 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(plant.mqtt->prefix, "plant/bus1");
   EXPECT_FALSE(record.mqtt);
   EXPECT_EQ(record.rotation, Rotation::None);
+}
+
+// The options line of the service's example file, read as systemd reads an environment file:
+// comments skipped, a backslash at the end of a line joins the next, then split at spaces.
+std::vector<std::string> ExampleOptions() {
+  std::ifstream file(VIDAVA_RECORD_CONF_EXAMPLE);
+  std::string line;
+  std::string value;
+  bool continued = false;
+  while (std::getline(file, line)) {
+    if (!continued && (line.empty() || line[0] == '#')) continue;
+    if (!continued && line.rfind("VIDAVA_RECORD_OPTIONS=", 0) != 0) continue;
+    if (!continued) line = line.substr(line.find('=') + 1);
+    continued = !line.empty() && line.back() == '\\';
+    value += (continued ? line.substr(0, line.size() - 1) : line) + " ";
+    if (!continued) break;
+  }
+  std::istringstream words(value);
+  std::vector<std::string> args;
+  for (std::string word; words >> word;) args.push_back(word);
+  return args;
+}
+
+TEST(RecordArguments, TheServiceExampleIsARecordingThatPublishes) {
+  const RecordOptions example = ParseRecordArguments(ExampleOptions());
+  EXPECT_EQ(example.mode, RecordOptions::Mode::Record);
+  EXPECT_EQ(example.device, "/dev/ttyUSB0");
+  EXPECT_EQ(example.rotation, Rotation::Daily);
+  EXPECT_TRUE(example.mqtt);
+  EXPECT_EQ(example.out, "bus1-%Y%m%d-%H%M%S.txt");
 }
 
 }  // namespace
