@@ -26,7 +26,8 @@ class MqttPublish : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     // Station 2 reads below zero; the model stands still, so the values are known.
-    sim::Populate(bus_, {sim::ParseStation("1:pv=25:sv=30"), sim::ParseStation("2:pv=-12.5:sv=30")});
+    sim::Populate(bus_,
+                  {sim::ParseStation("1:pv=25:sv=30"), sim::ParseStation("2:pv=-12.5:sv=30")});
     server_ = std::make_unique<sim::LineServer>(bus_, sim::LineOptions{0, false});
     server_->Start();
     broker_ = std::make_unique<Broker>(Folder());
