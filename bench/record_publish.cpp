@@ -2,18 +2,23 @@
 // a line paced at 9600 baud: recording alone, recording and publishing to a Mosquitto broker on
 // 127.0.0.1, and recording while the broker it names is away. Measured from the scheduler's
 // nanosecond counts of all the program's threads after a warm-up, so start-up is left out.
+// Then the publisher alone in this process, many cycles in a row, for the cost of one cycle's
+// messages without the noise of the serial line around it.
 //   record_publish [seconds per run, default 30]
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "recorder/MqttPublisher.h"
 #include "recorder/RecordReader.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
@@ -72,6 +77,36 @@ Figure Measure(const std::string& device, const std::vector<std::string>& extra,
   return figure;
 }
 
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of this process (both threads) per cycle of eight stations published.
+double PublishOnlyMicroseconds(const vidava::testing::Broker& broker, const std::string& url) {
+  std::ostringstream errors;
+  vidava::MqttPublisher publisher(*vidava::ParseMqttUrl(url), {1, 2, 3, 4, 5, 6, 7, 8}, 1, errors);
+  publisher.Start();
+  while (broker.Retained("plant/bus1/status")["plant/bus1/status"] != "online")
+    std::this_thread::sleep_for(100ms);
+  std::vector<vidava::StationReading> readings;
+  for (int a = 1; a <= 8; ++a) readings.push_back({a, 200 + a, 300});
+  constexpr int Cycles = 2000;
+  const double before = OwnCpuSeconds();
+  for (int i = 0; i < Cycles; ++i) {
+    readings[i % 8].pv = 200 + i % 100;
+    publisher.PublishCycle(QDateTime::currentDateTime(), readings);
+    // A pause after each, as between the recorder's cycles, so the broker keeps up.
+    std::this_thread::sleep_for(1ms);
+  }
+  std::this_thread::sleep_for(1s);  // the network thread sends what is left
+  const double used = OwnCpuSeconds() - before;
+  publisher.Stop();
+  return 1e6 * used / Cycles;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +122,7 @@ int main(int argc, char** argv) {
   broker.Start();
   const std::string url = "mqtt://127.0.0.1:" + std::to_string(broker.Port()) + "/plant/bus1";
 
+  const double publishOnly = PublishOnlyMicroseconds(broker, url);
   const Figure alone = Measure(server.DevicePath(), {}, seconds);
   const Figure publishing = Measure(server.DevicePath(), {"--mqtt", url}, seconds);
   broker.Stop();
@@ -101,5 +137,9 @@ int main(int argc, char** argv) {
   std::printf("  broker away              %.3f ms (%lld cycles), %.2f x recording alone\n",
               away.cpuPerCycleMs, static_cast<long long>(away.cycles),
               away.cpuPerCycleMs / alone.cpuPerCycleMs);
+  std::printf(
+      "  the publisher alone      %.1f us per cycle of 8 stations (%.2f%% of recording "
+      "alone)\n",
+      publishOnly, 100 * publishOnly / 1000 / alone.cpuPerCycleMs);
   return alone.cycles > 0 && publishing.cycles > 0 && away.cycles > 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "recorder/MqttMessages.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "recorder/ChartScale.h"
@@ -11,7 +12,21 @@ constexpr std::string_view Scheme = "mqtt://";
 
 bool PlainTopic(std::string_view topic) {
   if (topic.empty() || topic.find_first_of("+#") != std::string_view::npos) return false;
+  for (char c : topic) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
   return topic.front() != '/' && topic.back() != '/' && topic.find("//") == std::string_view::npos;
+}
+
+// A host name or IPv4 address; in brackets also an IPv6 address, with a zone after "%".
+bool HostText(std::string_view host, bool bracketed) {
+  if (host.empty()) return false;
+  for (char c : host) {
+    const bool plain =
+        std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    if (!plain && !(bracketed && (c == ':' || c == '%'))) return false;
+  }
+  return true;
 }
 
 std::optional<int> PortNumber(std::string_view text) {
@@ -36,8 +51,9 @@ std::optional<MqttTarget> ParseMqttUrl(std::string_view url) {
   if (!PlainTopic(target.prefix)) return std::nullopt;
 
   // An IPv6 address is bracketed, so its colons are not taken for the port's.
+  const bool bracketed = authority.starts_with('[');
   size_t hostEnd = authority.rfind(':');
-  if (authority.starts_with('[')) {
+  if (bracketed) {
     const size_t close = authority.find(']');
     if (close == std::string_view::npos) return std::nullopt;
     target.host = std::string(authority.substr(1, close - 1));
@@ -46,7 +62,7 @@ std::optional<MqttTarget> ParseMqttUrl(std::string_view url) {
   } else {
     target.host = std::string(authority.substr(0, hostEnd));
   }
-  if (target.host.empty()) return std::nullopt;
+  if (!HostText(target.host, bracketed)) return std::nullopt;
   if (hostEnd != std::string_view::npos) {
     const std::optional<int> port = PortNumber(authority.substr(hostEnd + 1));
     if (!port) return std::nullopt;

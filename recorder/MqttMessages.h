@@ -19,7 +19,8 @@ struct MqttTarget {
 };
 
 // "mqtt://HOST[:PORT]/PREFIX" ("[::1]" for an IPv6 host); nothing when the text is not such an
-// address or the prefix is not a plain topic (empty, a wildcard, an empty level).
+// address: a host of other characters than a name's, or a prefix that is not a plain topic
+// (empty, a wildcard, an empty level, a control character).
 std::optional<MqttTarget> ParseMqttUrl(std::string_view url);
 
 // One station's values of a completed cycle; none when it gave no reply (lost, or missed once).

@@ -3,26 +3,22 @@
 namespace vidava {
 namespace {
 
-constexpr std::string_view TimeFields = "YmdHMS%";
+// Each time field and its text in Qt's date format.
+struct TimeField {
+  char letter;
+  const char* format;
+};
+constexpr TimeField TimeFields[] = {{'Y', "yyyy"}, {'m', "MM"}, {'d', "dd"},
+                                    {'H', "HH"},   {'M', "mm"}, {'S', "ss"}};
 
-// The text of one known field at start, "%" for "%%".
-QString FieldText(char field, const QDateTime& start) {
-  switch (field) {
-    case 'Y':
-      return start.toString("yyyy");
-    case 'm':
-      return start.toString("MM");
-    case 'd':
-      return start.toString("dd");
-    case 'H':
-      return start.toString("HH");
-    case 'M':
-      return start.toString("mm");
-    case 'S':
-      return start.toString("ss");
-    default:
-      return "%";
+// The field after a "%": a time field's format, a quoted percent sign for "%%", nothing for
+// another letter.
+std::optional<std::string> FieldFormat(char letter) {
+  if (letter == '%') return "'%'";
+  for (const TimeField& field : TimeFields) {
+    if (field.letter == letter) return field.format;
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -37,8 +33,7 @@ std::optional<std::string> UnknownTimeField(std::string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%') continue;
     if (i + 1 == pattern.size()) return "%";
-    if (TimeFields.find(pattern[i + 1]) == std::string_view::npos)
-      return std::string(pattern.substr(i, 2));
+    if (!FieldFormat(pattern[i + 1])) return std::string(pattern.substr(i, 2));
     ++i;
   }
   return std::nullopt;
@@ -68,9 +63,11 @@ bool HasTimeField(std::string_view pattern, std::string_view field) {
 std::string RecordFileName(std::string_view pattern, const QDateTime& start) {
   std::string name;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && i + 1 < pattern.size() &&
-        TimeFields.find(pattern[i + 1]) != std::string_view::npos) {
-      name += FieldText(pattern[++i], start).toStdString();
+    const std::optional<std::string> format =
+        pattern[i] == '%' && i + 1 < pattern.size() ? FieldFormat(pattern[i + 1]) : std::nullopt;
+    if (format) {
+      name += start.toString(QString::fromStdString(*format)).toStdString();
+      ++i;
     } else {
       name += pattern[i];
     }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/record/RecordProgram.h"
+
 namespace vidava::testing {
 namespace {
 
@@ -48,22 +50,10 @@ bool Listening(int port) {
   return connected;
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::string& out) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(fd, STDOUT_FILENO);
-  dup2(fd, STDERR_FILENO);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
 }  // namespace
 
-Broker::Broker(const std::string& folder) : config_(folder + "/mosquitto.conf"), port_(FreePort()) {
+Broker::Broker(const std::string& folder)
+    : folder_(folder), config_(folder + "/mosquitto.conf"), port_(FreePort()) {
   std::ofstream(config_) << "listener " << port_ << " 127.0.0.1\n"
                          << "allow_anonymous true\npersistence false\n";
 }
@@ -73,7 +63,8 @@ Broker::~Broker() {
 }
 
 void Broker::Start() {
-  pid_ = Spawn({"/usr/sbin/mosquitto", "-c", config_}, config_ + ".log");
+  pid_ = StartProcess({"/usr/sbin/mosquitto", "-c", config_}, folder_, "mosquitto.log",
+                      "mosquitto.log");
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!Listening(port_)) {
     if (std::chrono::steady_clock::now() > end) throw std::runtime_error("mosquitto did not start");
@@ -105,9 +96,9 @@ std::map<std::string, std::string> Broker::Retained(const std::string& topics) c
 }
 
 pid_t Broker::Subscribe(const std::string& topics, const std::string& path) const {
-  return Spawn({"/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(port_), "-v",
-                "-t", topics},
-               path);
+  return StartProcess({"/usr/bin/mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(port_),
+                       "-v", "-t", topics},
+                      folder_, path, path);
 }
 
 }  // namespace vidava::testing

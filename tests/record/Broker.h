@@ -22,10 +22,11 @@ class Broker {
 
   // Every retained message under topics (a filter like "plant/#"), topic -> payload.
   std::map<std::string, std::string> Retained(const std::string& topics) const;
-  // Starts mosquitto_sub printing "topic payload" lines of topics into path.
+  // Starts mosquitto_sub printing "topic payload" lines of topics into path (absolute).
   pid_t Subscribe(const std::string& topics, const std::string& path) const;
 
  private:
+  std::string folder_;
   std::string config_;
   int port_ = 0;
   pid_t pid_ = -1;

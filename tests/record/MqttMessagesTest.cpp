@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("PortZero", "mqtt://broker:0/plant"),
         Refused("PortHigh", "mqtt://broker:65536/plant"),
         Refused("PortText", "mqtt://broker:mqtt/plant"),
-        Refused("Ipv6Unclosed", "mqtt://[::1/plant"), Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
+        Refused("Ipv6Unclosed", "mqtt://[::1/plant"),
+        Refused("ColonsWithoutBrackets", "mqtt://fe80::1/plant"),
+        Refused("UserInfo", "mqtt://user@broker/plant"),
+        Refused("ControlInPrefix", std::string("mqtt://broker/pl\0nt", 19)),
+        Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
     [](const auto& info) { return info.param.name; });
 
 TEST(MqttMessages, TopicsSitUnderThePrefix) {
