@@ -95,9 +95,10 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   }
   const LineChoice line = options.LineFrom(stored);
   try {
-    if (publisher) publisher->Start();
     recorder.Start(
         line, {options.addresses, options.interval, options.out, options.rotation, options.force});
+    // Once the recording runs, so the broker hears "online" only from a recorder that records.
+    if (publisher) publisher->Start();
   } catch (const SerialError& error) {
     const std::string port =
         options.device ? *options.device : "COM" + std::to_string(line.ComPort + 1);
