@@ -4,13 +4,27 @@
 #include <stdexcept>
 
 namespace vidava {
+namespace {
+
+// A new file, with the folders its name asks for ("%Y/%m/bus1.txt" meets a new month).
+std::unique_ptr<RecordFileWriter> NewFile(const std::string& path,
+                                          const RotatingRecordFile::Setup& setup) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ignored;  // a folder that cannot be made fails the file's creation below
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  auto writer = std::make_unique<RecordFileWriter>();
+  writer->Create(path, setup.addresses, setup.sampleSeconds);
+  return writer;
+}
+
+}  // namespace
 
 void RotatingRecordFile::Create(const Setup& setup, const QDateTime& now) {
   setup_ = setup;
   const std::string path = RecordFileName(setup.pattern, now);
   if (!setup.force && std::filesystem::exists(path))
     throw std::runtime_error(path + " exists (--force replaces it)");
-  writer_.Create(path, setup.addresses, setup.sampleSeconds);
+  writer_ = NewFile(path, setup);
   path_ = path;
   period_ = PeriodKey(setup.rotation, now);
 }
@@ -21,9 +35,13 @@ void RotatingRecordFile::AppendSampleFields(int slot, int pv, int sv) {
 
 void RotatingRecordFile::WriteRecordLine(const QDateTime& now) {
   if (PeriodKey(setup_.rotation, now) != period_) StartNextFile(now);
-  for (const Sample& s : cycle_) writer_.AppendSampleFields(s.slot, s.pv, s.sv);
+  for (const Sample& s : cycle_) writer_->AppendSampleFields(s.slot, s.pv, s.sv);
   cycle_.clear();
-  writer_.WriteRecordLine(now.time().msecsSinceStartOfDay() / 1000);
+  writer_->WriteRecordLine(now.time().msecsSinceStartOfDay() / 1000);
+}
+
+void RotatingRecordFile::FinishRecordFile() {
+  if (writer_) writer_->FinishRecordFile();
 }
 
 void RotatingRecordFile::StartNextFile(const QDateTime& now) {
@@ -36,8 +54,16 @@ void RotatingRecordFile::StartNextFile(const QDateTime& now) {
     if (onNotice) onNotice(path + " exists (--force replaces it); recording goes on in " + path_);
     return;
   }
-  writer_.FinishRecordFile();
-  writer_.Create(path, setup_.addresses, setup_.sampleSeconds);
+  // The next file first: when it cannot be made, the cycles still have the one in use.
+  std::unique_ptr<RecordFileWriter> next;
+  try {
+    next = NewFile(path, setup_);
+  } catch (const std::exception& error) {
+    if (onNotice) onNotice(std::string(error.what()) + "; recording goes on in " + path_);
+    return;
+  }
+  writer_->FinishRecordFile();
+  writer_ = std::move(next);
   path_ = path;
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,27 +26,27 @@ class RotatingRecordFile {
     int sampleSeconds = 1;
   };
 
-  // Creates the first file, named for now. Throws std::runtime_error when it exists (without
-  // force) or cannot be created.
+  // Creates the first file, named for now, and the folders its name asks for. Throws
+  // std::runtime_error when it exists (without force) or cannot be created.
   void Create(const Setup& setup, const QDateTime& now);
 
   // Held until the cycle's line is written, since a new file may be started first.
   void AppendSampleFields(int slot, int pv, int sv);
   // Writes the cycle completed at now, into the next period's file when now has reached it.
-  // Throws std::runtime_error when a file cannot be written or created.
+  // Throws std::runtime_error when the file cannot be written.
   void WriteRecordLine(const QDateTime& now);
-  void FinishRecordFile() { writer_.FinishRecordFile(); }
+  void FinishRecordFile();
   const std::string& Path() const { return path_; }
 
-  // Told why a period's file was not started (a file of that name exists and force is off);
-  // the recording goes on in the file in use until the next period.
+  // Told why a period's file was not started (a file of that name exists and force is off, or
+  // it cannot be created); the recording goes on in the file in use until the next period.
   std::function<void(const std::string&)> onNotice;
 
  private:
   void StartNextFile(const QDateTime& now);
 
   Setup setup_;
-  RecordFileWriter writer_;
+  std::unique_ptr<RecordFileWriter> writer_;
   std::string path_;
   std::string period_;
   struct Sample {

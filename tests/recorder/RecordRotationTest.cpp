@@ -123,6 +123,21 @@ TEST_F(RotatingRecordTest, DailyFilesChangeOnlyAtMidnight) {
   EXPECT_TRUE(second.find("  12:00:00 AM\r\n") != std::string::npos) << second;
 }
 
+TEST_F(RotatingRecordTest, FoldersOfTheNameAreMadeAndOneThatCannotBeKeepsTheFileInUse) {
+  Record("%Y/bus-%Y%m%d-%H.txt", Rotation::Hourly);
+  EXPECT_EQ(Pvs("2026/bus-20261231-22.txt"), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Pvs("2026/bus-20261231-23.txt"), (std::vector<int32_t>{2, 3, 4}));
+  EXPECT_EQ(Pvs("2027/bus-20270101-00.txt"), (std::vector<int32_t>{5, 6}));
+  EXPECT_TRUE(notices_.empty());
+
+  // Something else by the name of the new year's folder.
+  WriteAll(Path("2027-plain"), "");
+  Record("%Y-plain/bus-%Y%m%d.txt", Rotation::Daily);
+  EXPECT_EQ(Pvs("2026-plain/bus-20261231.txt"), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_NE(notices_[0].find("recording goes on in"), std::string::npos) << notices_[0];
+}
+
 TEST_F(RotatingRecordTest, AnExistingFileIsNeverReplacedWithoutForce) {
   WriteAll(Path("bus-20270101.txt"), "new year");
   Record("bus-%Y%m%d.txt", Rotation::Daily);
