@@ -52,10 +52,11 @@ bool Listening(int port) {
 
 }  // namespace
 
-Broker::Broker(const std::string& folder)
+Broker::Broker(const std::string& folder, bool open)
     : folder_(folder), config_(folder + "/mosquitto.conf"), port_(FreePort()) {
   std::ofstream(config_) << "listener " << port_ << " 127.0.0.1\n"
-                         << "allow_anonymous true\npersistence false\n";
+                         << "allow_anonymous " << (open ? "true" : "false") << "\n"
+                         << "persistence false\n";
 }
 
 Broker::~Broker() {

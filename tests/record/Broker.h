@@ -10,8 +10,9 @@ namespace vidava::testing {
 
 class Broker {
  public:
-  // Picks a free port; the broker keeps it across Stop and Start.
-  explicit Broker(const std::string& folder);
+  // Picks a free port; the broker keeps it across Stop and Start. A broker that is not open
+  // refuses every client (none has a password).
+  explicit Broker(const std::string& folder, bool open = true);
   ~Broker();
 
   // Starts the broker and waits until it takes connections.

@@ -143,5 +143,23 @@ TEST_F(MqttPublish, ABrokerStartedLaterIsFoundAndADeadRecorderLeavesItsLastWill)
   EXPECT_GE(reader.RecordCount(), 3);
 }
 
+TEST_F(MqttPublish, ABrokerThatRefusesNeverHoldsUpTheFile) {
+  broker_ = std::make_unique<Broker>(Folder(), false);
+  broker_->Start();
+  const pid_t recorder = StartRecording();
+  std::this_thread::sleep_for(4s);
+  ASSERT_EQ(kill(recorder, SIGTERM), 0);
+  const auto stopped = std::chrono::steady_clock::now();
+  const Finished finished = WaitRecordProgram(recorder, Folder());
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2s);
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_EQ(Count(finished.err, "cannot publish"), 1) << finished.err;
+  EXPECT_NE(finished.err.find("not authorised"), std::string::npos) << finished.err;
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Folder() + "/plant.txt"));
+  EXPECT_GE(reader.RecordCount(), 3);
+  EXPECT_TRUE(ReadWholeFile(Folder() + "/plant.txt").ends_with("\r\nEnd\r\n"));
+}
+
 }  // namespace
 }  // namespace vidava::testing
