@@ -31,8 +31,11 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   OpenLink(link_, line, state_.RecTimeoutTicks, state_.RecTimeoutTrigger);
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
+  writer_.onNotice = [this](const std::string& notice) {
+    status_ << "vidava-record: " << notice << std::endl;
+  };
   try {
-    writer_.Create(setup.out, addresses, setup.interval);
+    writer_.Create({setup.out, setup.rotation, setup.force, addresses, setup.interval}, clock());
   } catch (const std::exception&) {
     link_.SetOpen(false);
     throw;
@@ -57,16 +60,25 @@ void HeadlessRecorder::SampleRead(int slot, int pv, int sv) {
     return Fail(error.what());
   }
   cycleText_[slot] = ValueText(pv) + "/" + ValueText(sv);
+  cycleReadings_[slot] = {recorded_[slot], pv, sv};
 }
 
 void HeadlessRecorder::CycleCompleted() {
+  const QDateTime now = clock();
   try {
-    writer_.WriteRecordLine(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    writer_.WriteRecordLine(now);
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
   if (statusLines_) StatusLine();
   cycleText_ = {};
+  std::vector<StationReading> readings;
+  for (int n = 1; n <= TraceSlots; ++n) {
+    if (recorded_[n] != 0)
+      readings.push_back({recorded_[n], cycleReadings_[n].pv, cycleReadings_[n].sv});
+  }
+  cycleReadings_ = {};
+  if (onCycle) onCycle(now, readings);
 }
 
 // "15:04:05  #1 25.3/30.0  #2 24.8/30.0  #5 dropped": PV/SV of each station as recorded.
@@ -86,6 +98,7 @@ void HeadlessRecorder::StatusLine() {
 void HeadlessRecorder::SlotDropped(int slot) {
   status_ << "vidava-record: station " << recorded_[slot]
           << " stopped answering; recording goes on without it" << std::endl;
+  if (onStationLost) onStationLost(recorded_[slot]);
 }
 
 void HeadlessRecorder::NothingLeft() {

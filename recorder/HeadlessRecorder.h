@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTimer>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "recorder/RecordFileWriter.h"
+#include "recorder/MqttMessages.h"
 #include "recorder/RecorderState.h"
+#include "recorder/RotatingRecordFile.h"
 #include "recorder/SamplingEngine.h"
 
 namespace vidava {
@@ -25,7 +27,9 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   struct Setup {
     std::vector<int> addresses;  // slots 1.. in order
     int interval = 1;            // seconds
-    std::string out;
+    std::string out;             // may hold time fields; see RotatingRecordFile
+    Rotation rotation = Rotation::None;
+    bool force = false;  // replace an existing record file
   };
 
   // status receives one line per cycle (values read, stations dropped) when statusLines is
@@ -42,6 +46,11 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   // Called once when the recording ends by itself (exit code: 1, every station stopped
   // answering or the file failed).
   std::function<void(int)> onEnded;
+  // Each completed cycle after its line is written, every recorded station in slot order.
+  std::function<void(const QDateTime&, const std::vector<StationReading>&)> onCycle;
+  std::function<void(int address)> onStationLost;
+  // Local time for the time stamps and the files' periods.
+  std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
  private:
   void SampleRead(int slot, int pv, int sv) override;
@@ -57,10 +66,11 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   bool statusLines_;
   TRecorderState state_;
   SamplingEngine engine_;
-  RecordFileWriter writer_;
+  RotatingRecordFile writer_;
   QTimer timer_;
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
-  PerTrace<int> recorded_{};         // the stations as started, for naming the dropped ones
+  PerTrace<StationReading> cycleReadings_;
+  PerTrace<int> recorded_{};  // the stations as started, for naming the dropped ones
 };
 
 }  // namespace vidava::recorder

@@ -7,12 +7,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "recorder/CsvExport.h"
 #include "recorder/HeadlessRecorder.h"
+#include "recorder/MqttPublisher.h"
 #include "recorder/PngExport.h"
 #include "recorder/RecordOptions.h"
 #include "serial/TSerialLink.h"
@@ -75,8 +76,6 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   } catch (const std::exception& error) {
     return Failed(error.what());
   }
-  if (!options.force && std::filesystem::exists(options.out))
-    return Failed(options.out + " exists (--force replaces it)");
   // A device given by path is reached as COM1, the way the windows reach a mapped device.
   if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
 
@@ -86,9 +85,20 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   TSerialLink link;
   HeadlessRecorder recorder(link, std::cerr, isatty(STDERR_FILENO) == 1);
   recorder.onEnded = [](int code) { QCoreApplication::exit(code); };
+  std::optional<MqttPublisher> publisher;
+  if (options.mqtt) {
+    publisher.emplace(*options.mqtt, options.addresses, options.interval, std::cerr);
+    recorder.onCycle = [&](const QDateTime& time, const std::vector<StationReading>& readings) {
+      publisher->PublishCycle(time, readings);
+    };
+    recorder.onStationLost = [&](int address) { publisher->StationLost(address); };
+  }
   const LineChoice line = options.LineFrom(stored);
   try {
-    recorder.Start(line, {options.addresses, options.interval, options.out});
+    recorder.Start(
+        line, {options.addresses, options.interval, options.out, options.rotation, options.force});
+    // Once the recording runs, so the broker hears "online" only from a recorder that records.
+    if (publisher) publisher->Start();
   } catch (const SerialError& error) {
     const std::string port =
         options.device ? *options.device : "COM" + std::to_string(line.ComPort + 1);
@@ -108,6 +118,8 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     QCoreApplication::exit(0);
   });
   const int code = QCoreApplication::exec();
+  // After the file is finished, so a broker that is slow to answer cannot cost its End.
+  if (publisher) publisher->Stop();
   ::close(stopSignals);
   return code;
 }

@@ -76,6 +76,18 @@ const std::map<std::string, Setter>& ValueOptions() {
          o.interval = NumberIn("--interval", v, 1, MaxSampleSeconds, "seconds from 1 to 120");
        }},
       {"--out", [](RecordOptions& o, const std::string& v) { o.out = v; }},
+      {"--rotate",
+       [](RecordOptions& o, const std::string& v) {
+         const std::optional<Rotation> rotation = RotationByName(v);
+         if (!rotation) throw ArgumentError("--rotate must be hourly or daily, not '" + v + "'");
+         o.rotation = *rotation;
+       }},
+      {"--mqtt",
+       [](RecordOptions& o, const std::string& v) {
+         o.mqtt = ParseMqttUrl(v);
+         if (!o.mqtt)
+           throw ArgumentError("--mqtt must be mqtt://HOST[:PORT]/PREFIX, not '" + v + "'");
+       }},
       {"--baud",
        [](RecordOptions& o, const std::string& v) {
          o.baudIndex = IndexOf("--baud", v, {"2400", "4800", "9600", "19200", "38400"});
@@ -107,7 +119,20 @@ const std::map<std::string, Setter>& ValueOptions() {
 
 bool GivesLine(const RecordOptions& o) {
   return o.comPort || o.device || o.baudIndex || o.parityIndex || o.bitLenIndex || o.stopBitIndex ||
-         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force;
+         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force ||
+         o.rotation != Rotation::None || o.mqtt;
+}
+
+// Each period's file needs a name of its own, or one would replace another.
+void CheckFileName(const RecordOptions& o) {
+  if (const std::optional<std::string> unknown = UnknownTimeField(o.out))
+    throw ArgumentError("--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '" +
+                        *unknown + "'");
+  const std::optional<std::string> needed = NeededTimeField(o.rotation);
+  if (needed && !HasTimeField(o.out, *needed))
+    throw ArgumentError(
+        "--rotate " + std::string(o.rotation == Rotation::Hourly ? "hourly" : "daily") + " needs " +
+        *needed + " in --out, so that each file gets its own name (like plant-%Y%m%d-%H%M%S.txt)");
 }
 
 void CheckCombination(RecordOptions& o, bool widthGiven) {
@@ -122,6 +147,7 @@ void CheckCombination(RecordOptions& o, bool widthGiven) {
   if (o.addresses.empty()) throw ArgumentError("--addresses is missing");
   if (o.interval == 0) throw ArgumentError("--interval is missing");
   if (o.out.empty()) throw ArgumentError("--out is missing");
+  CheckFileName(o);
 }
 
 }  // namespace
@@ -175,6 +201,7 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
 
 std::string RecordHelpText() {
   return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
+         "                     [--rotate hourly|daily] [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
          "                     [--port COMn|DEVICE] [--baud N] [--parity none|even|odd]\n"
          "                     [--data-bits 7|8] [--stop-bits 1|2]\n"
          "       vidava-record --csv RECORD_FILE\n"
@@ -188,7 +215,15 @@ std::string RecordHelpText() {
          "\n"
          "  --addresses LIST   station addresses (1..255) of slots 1.. in order, comma separated\n"
          "  --interval SECONDS sample time, 1 to 120 seconds\n"
-         "  --out FILE         the record file to write; an existing one only with --force\n"
+         "  --out FILE         the record file to write; an existing one only with --force.\n"
+         "                     %Y %m %d %H %M %S in it are the file's start time (%% a %)\n"
+         "  --rotate PERIOD    hourly or daily: a new file at each hour or midnight of local\n"
+         "                     time, each complete with header and End; --out needs %H\n"
+         "                     (hourly) or %d (daily)\n"
+         "  --mqtt URL         also publish each cycle to the MQTT broker at\n"
+         "                     mqtt://HOST[:PORT]/PREFIX (port 1883 when left out): QoS 1,\n"
+         "                     PREFIX/status, PREFIX/<address>/pv, sv and state, PREFIX/cycle.\n"
+         "                     A broker that is away never holds up the file\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
          "                     a device) or a device path such as /dev/ttyUSB0\n"
          "  --baud N           2400, 4800, 9600, 19200 or 38400\n"

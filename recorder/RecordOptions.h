@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "recorder/MqttMessages.h"
+#include "recorder/RecordRotation.h"
 #include "ui/LineSettings.h"
 
 namespace vidava::recorder {
@@ -29,8 +31,10 @@ struct RecordOptions {
   std::optional<int> stopBitIndex;
   std::vector<int> addresses;  // stations of slots 1.., at most eight
   int interval = 0;            // seconds
-  std::string out;
-  bool force = false;  // replace an existing record file
+  std::string out;             // may hold time fields (%Y %m %d %H %M %S)
+  bool force = false;          // replace an existing record file
+  Rotation rotation = Rotation::None;
+  std::optional<MqttTarget> mqtt;  // publish each cycle's values there too
 
   // Exports.
   std::string recordFile;

@@ -2,6 +2,9 @@
 // command line that cannot be run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "recorder/RecordOptions.h"
 
 namespace vidava::recorder {
@@ -77,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"WidthWithoutPng",
                      {"--csv", "plant.txt", "--width", "800"},
                      "--width only goes with --png"},
+        BadArguments{"RotateWeekly", RecordingWith({"--rotate", "weekly"}),
+                     "--rotate must be hourly or daily, not 'weekly'"},
+        BadArguments{"RotateWithoutTimeField", RecordingWith({"--rotate", "daily"}),
+                     "--rotate daily needs %d in --out, so that each file gets its own name "
+                     "(like plant-%Y%m%d-%H%M%S.txt)"},
+        BadArguments{"HourlyWithDayOnly",
+                     RecordingWith({"--out", "plant-%Y%m%d.txt", "--rotate", "hourly"}),
+                     "--rotate hourly needs %H in --out, so that each file gets its own name "
+                     "(like plant-%Y%m%d-%H%M%S.txt)"},
+        BadArguments{"UnknownTimeField", RecordingWith({"--out", "plant-%F.txt"}),
+                     "--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '%F'"},
+        BadArguments{"MqttNoPrefix", RecordingWith({"--mqtt", "mqtt://broker"}),
+                     "--mqtt must be mqtt://HOST[:PORT]/PREFIX, not 'mqtt://broker'"},
+        BadArguments{"ExportWithMqtt",
+                     {"--csv", "plant.txt", "--mqtt", "mqtt://broker/plant"},
+                     "an export reads a record file: it takes no recording options"},
         BadArguments{"WidthSmall",
                      {"--png", "plant.txt", "plant.png", "--width", "20"},
                      "--width must be pixels from 200 to 10000, not '20'"}),
@@ -117,6 +136,47 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(png.pngFile, "p.png");
   EXPECT_EQ(png.width, 900);
   EXPECT_EQ(ParseRecordArguments({"--out", "x", "--help"}).mode, RecordOptions::Mode::Help);
+
+  const RecordOptions plant =
+      ParseRecordArguments(RecordingWith({"--out", "bus1-%Y%m%d.txt", "--rotate", "daily", "--mqtt",
+                                          "mqtt://broker:1884/plant/bus1"}));
+  EXPECT_EQ(plant.rotation, Rotation::Daily);
+  ASSERT_TRUE(plant.mqtt);
+  EXPECT_EQ(plant.mqtt->host, "broker");
+  EXPECT_EQ(plant.mqtt->port, 1884);
+  EXPECT_EQ(plant.mqtt->prefix, "plant/bus1");
+  EXPECT_FALSE(record.mqtt);
+  EXPECT_EQ(record.rotation, Rotation::None);
+}
+
+// The options line of the service's example file, read as systemd reads an environment file:
+// comments skipped, a backslash at the end of a line joins the next, then split at spaces.
+std::vector<std::string> ExampleOptions() {
+  std::ifstream file(VIDAVA_RECORD_CONF_EXAMPLE);
+  std::string line;
+  std::string value;
+  bool continued = false;
+  while (std::getline(file, line)) {
+    if (!continued && (line.empty() || line[0] == '#')) continue;
+    if (!continued && line.rfind("VIDAVA_RECORD_OPTIONS=", 0) != 0) continue;
+    if (!continued) line = line.substr(line.find('=') + 1);
+    continued = !line.empty() && line.back() == '\\';
+    value += (continued ? line.substr(0, line.size() - 1) : line) + " ";
+    if (!continued) break;
+  }
+  std::istringstream words(value);
+  std::vector<std::string> args;
+  for (std::string word; words >> word;) args.push_back(word);
+  return args;
+}
+
+TEST(RecordArguments, TheServiceExampleIsARecordingThatPublishes) {
+  const RecordOptions example = ParseRecordArguments(ExampleOptions());
+  EXPECT_EQ(example.mode, RecordOptions::Mode::Record);
+  EXPECT_EQ(example.device, "/dev/ttyUSB0");
+  EXPECT_EQ(example.rotation, Rotation::Daily);
+  EXPECT_TRUE(example.mqtt);
+  EXPECT_EQ(example.out, "bus1-%Y%m%d-%H%M%S.txt");
 }
 
 }  // namespace

@@ -12,21 +12,26 @@
 
 namespace vidava::testing {
 
-pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> all{VIDAVA_RECORD_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
+pid_t StartProcess(std::vector<std::string> args, const std::string& folder, const std::string& out,
+                   const std::string& err) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(folder.c_str()) != 0) _exit(126);
-  const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, STDOUT_FILENO);
-  dup2(err, STDERR_FILENO);
+  const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errFd = err == out ? outFd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(outFd, STDOUT_FILENO);
+  dup2(errFd, STDERR_FILENO);
   std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
   _exit(127);
+}
+
+pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> all{VIDAVA_RECORD_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  return StartProcess(all, folder, "stdout.txt", "stderr.txt");
 }
 
 Finished WaitRecordProgram(pid_t pid, const std::string& folder, int timeoutMs) {

@@ -14,6 +14,10 @@ struct Finished {
   std::string err;
 };
 
+// Starts the program at args[0] in folder, its stdout and stderr going to the files out and err
+// there (one file when they are the same).
+pid_t StartProcess(std::vector<std::string> args, const std::string& folder, const std::string& out,
+                   const std::string& err);
 // Starts the program in folder with the arguments; its stdout and stderr go to files there
 // (so stderr is not a terminal).
 pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args);

@@ -1,0 +1,50 @@
+// Where vidava-record is told to put a recording, as an operator writes it into a service's
+// options: the broker's address and the record file's name pattern.
+#include <string>
+
+#include "fuzz/FuzzCheck.h"
+#include "recorder/MqttMessages.h"
+#include "recorder/RecordRotation.h"
+
+using namespace vidava;
+using namespace vidava::recorder;
+
+namespace {
+
+// An address that was accepted, written out again, reads back the same.
+void CheckUrl(std::string_view text) {
+  const std::optional<MqttTarget> target = ParseMqttUrl(text);
+  if (!target) return;
+  FUZZ_REQUIRE(!target->host.empty());
+  FUZZ_REQUIRE(target->port >= 1 && target->port <= 65535);
+  FUZZ_REQUIRE(!target->prefix.empty());
+  FUZZ_REQUIRE(target->prefix.find_first_of("+#") == std::string::npos);
+  FUZZ_REQUIRE(target->prefix.find('\0') == std::string::npos);
+  const bool ipv6 = target->host.find(':') != std::string::npos;
+  const std::string again = "mqtt://" + (ipv6 ? "[" + target->host + "]" : target->host) + ":" +
+                            std::to_string(target->port) + "/" + target->prefix;
+  const std::optional<MqttTarget> read = ParseMqttUrl(again);
+  FUZZ_REQUIRE(read && read->host == target->host && read->port == target->port &&
+               read->prefix == target->prefix);
+}
+
+// A pattern that passes the check for its rotation names the files of two periods apart.
+void CheckPattern(std::string_view pattern) {
+  const QDateTime morning(QDate(2026, 12, 13), QTime(8, 0, 0));
+  const std::string name = RecordFileName(pattern, morning);
+  if (pattern.find('%') == std::string_view::npos) FUZZ_REQUIRE(name == pattern);
+  if (UnknownTimeField(pattern)) return;
+  if (HasTimeField(pattern, *NeededTimeField(Rotation::Hourly)))
+    FUZZ_REQUIRE(name != RecordFileName(pattern, morning.addSecs(3600)));
+  if (HasTimeField(pattern, *NeededTimeField(Rotation::Daily)))
+    FUZZ_REQUIRE(name != RecordFileName(pattern, morning.addDays(1)));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text = fuzz::AsText(data, size);
+  CheckUrl(text);
+  CheckPattern(text);
+  return 0;
+}

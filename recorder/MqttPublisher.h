@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <iosfwd>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recorder/MqttMessages.h"
+
+struct mosquitto;
+
+namespace vidava::recorder {
+
+// Publishes a recording's values to an MQTT broker (QoS 1) without ever holding up the
+// recording: a network thread connects, reconnects with growing pauses and sends, and a
+// cycle while the broker is away is not queued, only remembered as the latest values, which
+// go out again when the connection is back. Called from the recording's thread.
+class MqttPublisher {
+ public:
+  // errors receives one line per outage, written from the caller's thread.
+  MqttPublisher(MqttTarget target, const std::vector<int>& addresses, int interval,
+                std::ostream& errors);
+  ~MqttPublisher();
+  MqttPublisher(const MqttPublisher&) = delete;
+  MqttPublisher& operator=(const MqttPublisher&) = delete;
+
+  // Starts connecting in the background; a broker that is away is only reported. Throws
+  // std::runtime_error when the client cannot be set up at all.
+  void Start();
+  // A completed cycle: its JSON object, and the values of the stations that gave them.
+  void PublishCycle(const QDateTime& time, const std::vector<StationReading>& readings);
+  // The station stopped answering and was dropped from the recording.
+  void StationLost(int address);
+  // Publishes "offline", waits at most wait for the broker to take it, and disconnects.
+  void Stop(std::chrono::milliseconds wait = std::chrono::seconds(2));
+
+ private:
+  struct Station {
+    int address;
+    std::optional<int> pv;
+    std::optional<int> sv;
+    bool lost = false;
+  };
+
+  void Run();
+  static void OnConnect(mosquitto*, void* self, int rc);
+  static void OnDisconnect(mosquitto*, void* self, int rc);
+  static void OnPublish(mosquitto*, void* self, int mid);
+
+  // All under mutex_.
+  int Publish(const std::string& topic, const std::string& payload, bool retain);
+  void PublishValues(const Station& station);
+  // Its state, and its latest values while it is recorded.
+  void PublishStation(const Station& station);
+  void BeginOutage(const std::string& reason);
+  void ReportOutage();
+
+  MqttTarget target_;
+  int interval_;
+  std::ostream& errors_;
+  mosquitto* client_ = nullptr;
+  std::thread network_;
+
+  std::mutex mutex_;
+  std::condition_variable acknowledged_;
+  std::condition_variable wake_;  // ends the network thread's pause
+  bool stopping_ = false;
+  std::chrono::steady_clock::time_point stopBy_;
+  std::chrono::seconds pause_{1};  // before the next attempt
+  std::vector<Station> stations_;
+  bool connected_ = false;
+  bool inOutage_ = false;
+  int outages_ = 0;          // begun so far
+  int outagesReported_ = 0;  // of them told on errors_
+  std::string outageReason_;
+  int unacknowledged_ = 0;  // QoS 1 messages the broker has not confirmed
+  int acknowledgedMid_ = 0;
+};
+
+}  // namespace vidava::recorder

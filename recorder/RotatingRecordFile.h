@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recorder/RecordFileWriter.h"
+#include "recorder/RecordRotation.h"
+
+namespace vidava::recorder {
+
+// A recording kept as one record file per period: at the first cycle of a new period of
+// local time the file in use is finished with "End" and the next one is created with the
+// same header, so each file is complete and every cycle lands in exactly one of them. File
+// names come from a pattern with time fields (the start time of each file).
+class RotatingRecordFile {
+ public:
+  struct Setup {
+    std::string pattern;
+    Rotation rotation = Rotation::None;
+    bool force = false;  // replace an existing file of the same name
+    std::array<int, TraceSlots> addresses{};
+    int sampleSeconds = 1;
+  };
+
+  // Creates the first file, named for now, and the folders its name asks for. Throws
+  // std::runtime_error when it exists (without force) or cannot be created.
+  void Create(const Setup& setup, const QDateTime& now);
+
+  // Held until the cycle's line is written, since a new file may be started first.
+  void AppendSampleFields(int slot, int pv, int sv);
+  // Writes the cycle completed at now, into the next period's file when now has reached it.
+  // Throws std::runtime_error when the file cannot be written.
+  void WriteRecordLine(const QDateTime& now);
+  void FinishRecordFile();
+  const std::string& Path() const { return path_; }
+
+  // Told why a period's file was not started (a file of that name exists and force is off, or
+  // it cannot be created); the recording goes on in the file in use until the next period.
+  std::function<void(const std::string&)> onNotice;
+
+ private:
+  void StartNextFile(const QDateTime& now);
+
+  Setup setup_;
+  std::unique_ptr<RecordFileWriter> writer_;
+  std::string path_;
+  std::string period_;
+  struct Sample {
+    int slot;
+    int pv;
+    int sv;
+  };
+  std::vector<Sample> cycle_;  // the values of the cycle in progress
+};
+
+}  // namespace vidava::recorder

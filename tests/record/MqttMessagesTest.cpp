@@ -1,0 +1,88 @@
+// What vidava-record tells a broker: the address it is given, the topics and the payloads.
+#include <gtest/gtest.h>
+
+#include "recorder/MqttMessages.h"
+
+namespace vidava::recorder {
+namespace {
+
+struct UrlCase {
+  const char* name;
+  std::string url;
+  std::optional<std::string> host;  // nothing: refused
+  int port = MqttDefaultPort;
+  std::string prefix;
+};
+
+UrlCase Refused(const char* name, std::string url) {
+  return {name, std::move(url), std::nullopt, 0, ""};
+}
+
+class MqttUrls : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(MqttUrls, ReadOrRefused) {
+  const std::optional<MqttTarget> target = ParseMqttUrl(GetParam().url);
+  ASSERT_EQ(target.has_value(), GetParam().host.has_value());
+  if (!target) return;
+  EXPECT_EQ(target->host, *GetParam().host);
+  EXPECT_EQ(target->port, GetParam().port);
+  EXPECT_EQ(target->prefix, GetParam().prefix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MqttUrls,
+    ::testing::Values(
+        UrlCase{"DefaultPort", "mqtt://broker/plant", "broker", 1883, "plant"},
+        UrlCase{"Port", "mqtt://10.0.0.5:1884/plant/hall2/bus1", "10.0.0.5", 1884,
+                "plant/hall2/bus1"},
+        UrlCase{"Ipv6", "mqtt://[::1]:1885/p", "::1", 1885, "p"},
+        UrlCase{"Ipv6DefaultPort", "mqtt://[fe80::1]/p", "fe80::1", 1883, "p"},
+        Refused("OtherScheme", "http://broker/plant"), Refused("NoPrefix", "mqtt://broker"),
+        Refused("EmptyPrefix", "mqtt://broker/"), Refused("TrailingSlash", "mqtt://broker/plant/"),
+        Refused("EmptyLevel", "mqtt://broker/plant//bus1"),
+        Refused("Wildcard", "mqtt://broker/plant/#"),
+        Refused("PlusWildcard", "mqtt://broker/+/bus1"), Refused("NoHost", "mqtt://:1883/plant"),
+        Refused("PortZero", "mqtt://broker:0/plant"),
+        Refused("PortHigh", "mqtt://broker:65536/plant"),
+        Refused("PortText", "mqtt://broker:mqtt/plant"),
+        Refused("Ipv6Unclosed", "mqtt://[::1/plant"),
+        Refused("ColonsWithoutBrackets", "mqtt://fe80::1/plant"),
+        Refused("UserInfo", "mqtt://user@broker/plant"),
+        Refused("ControlInPrefix", std::string("mqtt://broker/pl\0nt", 19)),
+        Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MqttMessages, TopicsSitUnderThePrefix) {
+  const MqttTarget target{"broker", 1883, "plant/bus1"};
+  EXPECT_EQ(StatusTopic(target), "plant/bus1/status");
+  EXPECT_EQ(CycleTopic(target), "plant/bus1/cycle");
+  EXPECT_EQ(StationTopic(target, 254, "pv"), "plant/bus1/254/pv");
+}
+
+TEST(MqttMessages, TimeCarriesItsDateAndOffset) {
+  const QDate date(2026, 3, 9);
+  const QTime time(7, 5, 3);
+  EXPECT_EQ(IsoLocalTime(QDateTime(date, time, Qt::OffsetFromUTC, 3600)),
+            "2026-03-09T07:05:03+01:00");
+  EXPECT_EQ(IsoLocalTime(QDateTime(date, time, Qt::OffsetFromUTC, -(3 * 3600 + 30 * 60))),
+            "2026-03-09T07:05:03-03:30");
+  EXPECT_EQ(IsoLocalTime(QDateTime(date, time, Qt::UTC)), "2026-03-09T07:05:03+00:00");
+  // Local time says its own offset, whatever the machine's zone.
+  const QDateTime local(date, time);
+  EXPECT_TRUE(IsoLocalTime(local).starts_with("2026-03-09T07:05:03"));
+  EXPECT_EQ(IsoLocalTime(local).size(), 25u);
+}
+
+TEST(MqttMessages, CycleObjectHasEveryStationAndNullForOneWithoutValues) {
+  const QDateTime time(QDate(2026, 12, 13), QTime(8, 15, 0), Qt::OffsetFromUTC, 3600);
+  EXPECT_EQ(CyclePayload(time, 5, {{1, 250, 300}, {2, -125, 0}, {17, std::nullopt, std::nullopt}}),
+            "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 5, \"stations\": "
+            "{\"1\": {\"pv\": 25.0, \"sv\": 30.0}, \"2\": {\"pv\": -12.5, \"sv\": 0.0}, "
+            "\"17\": null}}");
+  EXPECT_EQ(CyclePayload(time, 120, {{3, -5, -32768}}),
+            "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 120, \"stations\": "
+            "{\"3\": {\"pv\": -0.5, \"sv\": -3276.8}}}");
+}
+
+}  // namespace
+}  // namespace vidava::recorder

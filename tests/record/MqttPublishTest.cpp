@@ -1,0 +1,167 @@
+// vidava-record publishing to a real Mosquitto broker that the test starts on 127.0.0.1,
+// stops and starts again, read back by Mosquitto's own subscriber.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "recorder/RecordReader.h"
+#include "sim/LineServer.h"
+#include "sim/Options.h"
+#include "tests/record/Broker.h"
+#include "tests/record/RecordProgram.h"
+
+using namespace vidava::recorder;
+
+namespace vidava::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Messages = std::map<std::string, std::string>;
+
+class MqttPublish : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Station 2 reads below zero; the model stands still, so the values are known.
+    sim::Populate(bus_,
+                  {sim::ParseStation("1:pv=25:sv=30"), sim::ParseStation("2:pv=-12.5:sv=30")});
+    server_ = std::make_unique<sim::LineServer>(bus_, sim::LineOptions{0, false});
+    server_->Start();
+    broker_ = std::make_unique<Broker>(Folder());
+  }
+
+  std::string Folder() const { return dir_.path().toStdString(); }
+  pid_t StartRecording() {
+    return StartRecordProgram(
+        Folder(), {"--port", server_->DevicePath(), "--addresses", "1,2", "--interval", "1",
+                   "--out", "plant.txt", "--mqtt",
+                   "mqtt://127.0.0.1:" + std::to_string(broker_->Port()) + "/plant/bus1"});
+  }
+  // Waits until the retained messages hold topic = payload.
+  bool RetainedBecomes(const std::string& topic, const std::string& payload,
+                       std::chrono::seconds deadline = 20s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < end) {
+      const Messages retained = broker_->Retained("plant/bus1/#");
+      if (retained.contains(topic) && retained.at(topic) == payload) return true;
+      std::this_thread::sleep_for(200ms);
+    }
+    return false;
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+
+  QTemporaryDir dir_;
+  sim::Bus bus_;
+  std::unique_ptr<sim::LineServer> server_;
+  std::unique_ptr<Broker> broker_;
+};
+
+TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) {
+  broker_->Start();
+  const std::string live = Folder() + "/live.txt";
+  const pid_t subscriber = broker_->Subscribe("plant/bus1/#", live);
+  std::this_thread::sleep_for(300ms);
+  const pid_t recorder = StartRecording();
+  ASSERT_TRUE(RetainedBecomes("plant/bus1/2/pv", "-12.5"));
+  EXPECT_EQ(broker_->Retained("plant/bus1/#"), (Messages{{"plant/bus1/status", "online"},
+                                                         {"plant/bus1/1/state", "online"},
+                                                         {"plant/bus1/1/pv", "25.0"},
+                                                         {"plant/bus1/1/sv", "30.0"},
+                                                         {"plant/bus1/2/state", "online"},
+                                                         {"plant/bus1/2/pv", "-12.5"},
+                                                         {"plant/bus1/2/sv", "30.0"}}));
+  std::this_thread::sleep_for(1500ms);
+  const std::string seen = ReadWholeFile(live);
+  // Not retained, so only a subscriber at the time sees it.
+  const std::regex cycle(
+      "plant/bus1/cycle \\{\"time\": "
+      "\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\", "
+      "\"interval\": 1, \"stations\": \\{\"1\": \\{\"pv\": 25.0, \"sv\": 30.0\\}, "
+      "\"2\": \\{\"pv\": -12.5, \"sv\": 30.0\\}\\}\\}\n");
+  EXPECT_GE(
+      std::distance(std::sregex_iterator(seen.begin(), seen.end(), cycle), std::sregex_iterator()),
+      2)
+      << seen;
+  kill(subscriber, SIGTERM);
+
+  // The broker goes away for a few seconds, in which station 1 warms up.
+  broker_->Stop();
+  bus_.Add(sim::ParseStation("1:pv=31.2:sv=30").config);
+  std::this_thread::sleep_for(3s);
+  broker_->Start();
+  EXPECT_TRUE(RetainedBecomes("plant/bus1/1/pv", "31.2"));
+  EXPECT_EQ(broker_->Retained("plant/bus1/status")["plant/bus1/status"], "online");
+
+  ASSERT_EQ(kill(recorder, SIGTERM), 0);
+  const Finished finished = WaitRecordProgram(recorder, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_EQ(broker_->Retained("plant/bus1/status")["plant/bus1/status"], "offline");
+  EXPECT_EQ(Count(finished.err, "cannot publish"), 1) << finished.err;
+
+  // A line for every second of the recording, the outage included.
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Folder() + "/plant.txt"));
+  const std::string text = ReadWholeFile(Folder() + "/plant.txt");
+  EXPECT_TRUE(text.ends_with("\r\nEnd\r\n"));
+  std::vector<int> seconds;
+  const std::regex stamp("(\\d+):(\\d\\d):(\\d\\d) [AP]M\r\n");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), stamp);
+       it != std::sregex_iterator(); ++it)
+    seconds.push_back(std::stoi((*it)[1]) % 12 * 3600 + std::stoi((*it)[2]) * 60 +
+                      std::stoi((*it)[3]));
+  ASSERT_EQ(static_cast<int64_t>(seconds.size()), reader.RecordCount());
+  ASSERT_GE(seconds.size(), 8u);
+  for (size_t i = 1; i < seconds.size(); ++i)
+    EXPECT_LE((seconds[i] - seconds[i - 1] + 43200) % 43200, 2) << "after line " << i;
+  EXPECT_GE(static_cast<int>(seconds.size()), (seconds.back() - seconds.front() + 43200) % 43200);
+}
+
+TEST_F(MqttPublish, ABrokerStartedLaterIsFoundAndADeadRecorderLeavesItsLastWill) {
+  const pid_t recorder = StartRecording();
+  std::this_thread::sleep_for(2s);
+  broker_->Start();
+  EXPECT_TRUE(RetainedBecomes("plant/bus1/status", "online"));
+  EXPECT_TRUE(RetainedBecomes("plant/bus1/1/pv", "25.0"));
+
+  ASSERT_EQ(kill(recorder, SIGKILL), 0);
+  const Finished finished = WaitRecordProgram(recorder, Folder());
+  EXPECT_TRUE(RetainedBecomes("plant/bus1/status", "offline", 5s));
+  EXPECT_EQ(Count(finished.err, "cannot publish to mqtt://127.0.0.1:" +
+                                    std::to_string(broker_->Port()) + " (Connection refused)"),
+            1)
+      << finished.err;
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Folder() + "/plant.txt"));
+  EXPECT_GE(reader.RecordCount(), 3);
+}
+
+TEST_F(MqttPublish, ABrokerThatRefusesNeverHoldsUpTheFile) {
+  broker_ = std::make_unique<Broker>(Folder(), false);
+  broker_->Start();
+  const pid_t recorder = StartRecording();
+  std::this_thread::sleep_for(4s);
+  ASSERT_EQ(kill(recorder, SIGTERM), 0);
+  const auto stopped = std::chrono::steady_clock::now();
+  const Finished finished = WaitRecordProgram(recorder, Folder());
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2s);
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_EQ(Count(finished.err, "cannot publish"), 1) << finished.err;
+  EXPECT_NE(finished.err.find("not authorised"), std::string::npos) << finished.err;
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Folder() + "/plant.txt"));
+  EXPECT_GE(reader.RecordCount(), 3);
+  EXPECT_TRUE(ReadWholeFile(Folder() + "/plant.txt").ends_with("\r\nEnd\r\n"));
+}
+
+}  // namespace
+}  // namespace vidava::testing
