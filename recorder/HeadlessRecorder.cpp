@@ -6,7 +6,7 @@
 #include "recorder/ChartScale.h"
 #include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
-#include "ui/ToolPort.h"
+#include "ui/LinkOpening.h"
 
 namespace vidava {
 

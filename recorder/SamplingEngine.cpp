@@ -3,7 +3,7 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
-#include "ui/ToolPort.h"
+#include "ui/LinkOpening.h"
 
 namespace vidava {
 namespace {
