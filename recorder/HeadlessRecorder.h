@@ -38,7 +38,7 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void Finish();
 
   // Called once when the recording ends by itself (exit code: 1, every station stopped
-  // answering or the file failed).
+  // answering, the serial port failed or the file failed).
   std::function<void(int)> onEnded;
 
  private:
@@ -47,6 +47,7 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void SlotDropped(int slot) override;
   void NothingLeft() override;
   void ControllerLost() override {}
+  void LinkFailed(const std::string& reason) override;
   void Fail(const std::string& reason);
   void StatusLine();
 

@@ -116,7 +116,7 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
 
   StopSimulator();
   EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
-  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning; }, 20s));
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning(); }, 20s));
   EXPECT_NE(Boxes().find("One of VQR device loss connection !"), std::string::npos) << Boxes();
   EXPECT_EQ(window_->StartBt->text(), "START");
   EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);

@@ -10,10 +10,10 @@
 
 #include "protocol/RegisterMap.h"
 #include "recorder/VQRREC.h"
-#include "ui/ColourPanel.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
+#include "ui/ColourPanel.h"
 
 namespace vidava::testing {
 
@@ -39,7 +39,7 @@ class RecorderFixture : public ::testing::Test {
     bus->registers[address] = {{reg::PV, uint16_t(pv)}, {reg::SV, uint16_t(sv)}};
   }
   void Start() {
-    ASSERT_FALSE(state().RecRunning);
+    ASSERT_FALSE(state().RecRunning());
     window->StartBtClick();
   }
   // Answers frames until the engine stops asking; returns the stations asked, e.g. "01 03".
