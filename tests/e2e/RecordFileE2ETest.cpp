@@ -145,5 +145,24 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   window_->StartBtClick();  // STOP
 }
 
+// The adapter is plugged in only after the Recorder opened without it: START opens the port,
+// with its reply timer, and records.
+TEST_F(RecordFileOnSimulator, StartRecordsOnAnAdapterPluggedInAfterTheWindowOpened) {
+  window_->close();
+  StopSimulator();
+  window_->show();
+  EXPECT_EQ(Boxes(), "COM port did not exist;");
+  EXPECT_FALSE(window_->SerialLink1().Open());
+
+  RestartSimulator();
+  const std::string path = Path("late.txt");
+  Record(path, 2);
+  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
+  window_->StartBtClick();  // STOP
+  EXPECT_EQ(DataLines(path), window_->State().PointCount);
+  EXPECT_GE(DataLines(path), 3);
+  EXPECT_EQ(Boxes(), "COM port did not exist;");
+}
+
 }  // namespace
 }  // namespace vidava::e2e
