@@ -173,7 +173,7 @@ void TVQR3::ResumeViewing() {
 // In Viewer mode the boxes show the file's stations; what is drawn follows the file and the
 // trace check boxes, never a box changed there.
 void TVQR3::ComAddrChange(int tag) {
-  if (DrawBt->isChecked()) return;
+  if (state_.InViewer()) return;
   state_.TraceAddress[tag + 1] = ComAddr[tag + 1]->value();
   PaintAddressBox(tag + 1, Qt::white);
 }

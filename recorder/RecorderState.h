@@ -54,6 +54,7 @@ struct TRecorderState {
   }
   bool Recording() const { return Mode == RecorderMode::Recording; }
   bool Busy() const { return RecRunning() || Mode == RecorderMode::Loading; }
+  bool InViewer() const { return Mode != RecorderMode::RecorderIdle && !Recording(); }
 
   // The sampling engine.
   uint16_t RecSlot = 1;
