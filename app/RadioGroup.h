@@ -9,7 +9,8 @@ class QButtonGroup;
 namespace vidava {
 
 // A captioned group of radio buttons laid out in columns, addressed by item index
-// (-1: nothing selected).
+// (-1: nothing selected). By keyboard it works as radio groups do elsewhere: Tab enters it at
+// the chosen item, and the arrow keys choose the next (Right, Down) or previous (Left, Up) one.
 class RadioGroup : public QGroupBox {
   Q_OBJECT
  public:
@@ -22,7 +23,13 @@ class RadioGroup : public QGroupBox {
   int Count() const;
   QAbstractButton* Item(int index) const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void LetTabEnterAtChosen();
+  void ChooseByArrow(int from, int step);
+
   QButtonGroup* buttons_;
 };
 

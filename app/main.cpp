@@ -2,14 +2,18 @@
 #include <QScreen>
 
 #include "app/Application.h"
-#include "ui/ErrorBox.h"
 #include "serial/TSerialLink.h"
+#include "ui/ErrorBox.h"
+#include "ui/PortChooser.h"
 
 int main(int argc, char** argv) {
   vidava::GuardedApplication app(argc, argv);
   vidava::SetUpApplicationLook();
-  const auto windows =
-      vidava::CreateWindows([] { return std::make_unique<vidava::TSerialLink>(); });
+  const auto windows = vidava::CreateWindows([] {
+    auto link = std::make_unique<vidava::TSerialLink>();
+    link->SetPortChooser(vidava::ShowPortChooser);
+    return link;
+  });
   // Fill the screen even where no window manager honours the maximised state.
   windows->TVQR0->setGeometry(windows->TVQR0->screen()->availableGeometry());
   windows->TVQR0->showMaximized();

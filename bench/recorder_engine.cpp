@@ -46,7 +46,7 @@ void RunCycles(benchmark::State& state, int baud) {
   const auto& s = window.State();
   auto spinUntilPoints = [&](int count) {
     // Sleeps until the link hands over an event, as the program's own event loop does.
-    while (s.PointCount < count && s.RecRunning)
+    while (s.PointCount < count && s.RecRunning())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   };
   spinUntilPoints(1);  // the first cycle, started by START

@@ -47,8 +47,10 @@ struct Listener : SamplingEngine::Listener {
     if (++state.PointCount > PagePoints) state.PointCount = 1;
   }
   void SlotDropped(int slot) override { dropped.push_back(slot); }
-  void NothingLeft() override { state.RecRunning = false; }
+  void NothingLeft() override { state.Mode = RecorderMode::RecorderIdle; }
   void ControllerLost() override { ++lost; }
+  // The scripted link never fails; a failure ends the recording as in the window.
+  void LinkFailed(const std::string&) override { state.Mode = RecorderMode::RecorderIdle; }
   void Clear() {
     samples.clear();
     dropped.clear();
@@ -90,15 +92,15 @@ struct Bench {
       state.TraceAddress[n] = !used ? 0 : shares ? state.TraceAddress[n - 1] : n;
     }
     state.RecSlot = static_cast<uint16_t>(engine.FirstUsedSlot());
-    state.RecRunning = state.RecSlot != 0;
-    if (state.RecRunning) engine.SendSampleRequest();
+    state.Mode = state.RecSlot != 0 ? RecorderMode::Recording : RecorderMode::RecorderIdle;
+    if (state.Recording()) engine.SendSampleRequest();
   }
 };
 
 void CheckState(const TRecorderState& s) {
   FUZZ_REQUIRE(s.RecRxBuffer.size() <= MaxReplyChars);
   FUZZ_REQUIRE(s.PointCount >= 0 && s.PointCount <= PagePoints);
-  if (!s.RecRunning) return;
+  if (!s.Recording()) return;
   FUZZ_REQUIRE(s.RecSlot >= 1 && s.RecSlot <= TraceSlots && s.TraceAddress[s.RecSlot] != 0);
   for (int n = 1; n <= TraceSlots; ++n)
     FUZZ_REQUIRE(s.TraceAddress[n] == 0 || s.SlotTimeouts[n] <= MaxSlotFailures);
@@ -114,7 +116,7 @@ void CheckSent(const Bench& b, size_t before) {
   const auto request = sim::ParseRequest(frame);
   FUZZ_REQUIRE(request.has_value() && request->function == FunctionRead);
   FUZZ_REQUIRE(request->body == std::vector<uint8_t>({0x47, 0x00, 0x00, 0x02}));
-  FUZZ_REQUIRE(s.RecRunning && request->address == s.TraceAddress[s.RecSlot]);
+  FUZZ_REQUIRE(s.Recording() && request->address == s.TraceAddress[s.RecSlot]);
   FUZZ_REQUIRE(frame == s.RecTxFrame && s.RecAwaitingReply);
 }
 
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TRecorderState& s = b.state;
   const uint8_t* at = data + 2;
   const uint8_t* const end = data + size;
-  while (at < end && s.RecRunning) {
+  while (at < end && s.Recording()) {
     const std::string rxBefore = s.RecRxBuffer;
     const int slotAsked = s.RecSlot;
     const int addressAsked = s.TraceAddress[slotAsked];
@@ -201,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Failed exchanges in a row: the fourth drops every slot of that station, and only then.
     const bool exchangeEnded =
-        awaiting && event != TickEvent && (sent || !s.RecAwaitingReply || !s.RecRunning);
+        awaiting && event != TickEvent && (sent || !s.RecAwaitingReply || !s.Recording());
     if (event == TimeOutEvent && awaiting) FUZZ_REQUIRE(exchangeEnded);
     // Noise or another station's line is not the answer: the wait goes on.
     if (lineEnded && awaiting) {

@@ -6,7 +6,7 @@
 #include "recorder/ChartScale.h"
 #include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
-#include "ui/ToolPort.h"
+#include "ui/LinkOpening.h"
 
 namespace vidava::recorder {
 
@@ -17,7 +17,7 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
     engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
   });
   QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (state_.RecRunning) engine_.SampleTick();
+    if (state_.Recording()) engine_.SampleTick();
   });
 }
 
@@ -40,14 +40,14 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
     link_.SetOpen(false);
     throw;
   }
-  state_.RecRunning = true;
+  state_.Mode = RecorderMode::Recording;
   state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
   timer_.start(setup.interval * 1000);
   engine_.SendSampleRequest();
 }
 
 void HeadlessRecorder::Finish() {
-  state_.RecRunning = false;
+  state_.Mode = RecorderMode::RecorderIdle;
   timer_.stop();
   link_.SetOpen(false);
   writer_.FinishRecordFile();
@@ -103,6 +103,10 @@ void HeadlessRecorder::SlotDropped(int slot) {
 
 void HeadlessRecorder::NothingLeft() {
   Fail("no station answers any more");
+}
+
+void HeadlessRecorder::LinkFailed(const std::string& reason) {
+  Fail("the serial port failed: " + reason);
 }
 
 void HeadlessRecorder::Fail(const std::string& reason) {

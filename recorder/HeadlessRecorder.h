@@ -44,7 +44,7 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void Finish();
 
   // Called once when the recording ends by itself (exit code: 1, every station stopped
-  // answering or the file failed).
+  // answering, the serial port failed or the file failed).
   std::function<void(int)> onEnded;
   // Each completed cycle after its line is written, every recorded station in slot order.
   std::function<void(const QDateTime&, const std::vector<StationReading>&)> onCycle;
@@ -58,6 +58,7 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void SlotDropped(int slot) override;
   void NothingLeft() override;
   void ControllerLost() override {}
+  void LinkFailed(const std::string& reason) override;
   void Fail(const std::string& reason);
   void StatusLine();
 

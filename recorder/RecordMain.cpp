@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
@@ -84,7 +85,10 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   QCoreApplication app(argc, argv);
   TSerialLink link;
   HeadlessRecorder recorder(link, std::cerr, isatty(STDERR_FILENO) == 1);
-  recorder.onEnded = [](int code) { QCoreApplication::exit(code); };
+  // Queued: a recording can end inside Start, before the event loop runs.
+  recorder.onEnded = [&app](int code) {
+    QTimer::singleShot(0, &app, [code] { QCoreApplication::exit(code); });
+  };
   std::optional<MqttPublisher> publisher;
   if (options.mqtt) {
     publisher.emplace(*options.mqtt, options.addresses, options.interval, std::cerr);

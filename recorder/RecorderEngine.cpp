@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "recorder/VQRREC.h"
+#include "serial/ISerialLink.h"
 #include "ui/DialogService.h"
 
 namespace vidava::recorder {
@@ -14,13 +15,13 @@ void TVQR3::SendSampleRequest() {
 }
 
 void TVQR3::Timer1Timer() {
-  if (!state_.RecRunning) {
-    Timer1->stop();
-  } else if (DrawBt->isChecked()) {
+  if (state_.Mode == RecorderMode::Recording) {
+    engine_.SampleTick();
+  } else if (state_.Mode == RecorderMode::Viewing) {
     // The viewer has no port: its ticks only run a scheduled redraw.
     if (state_.RedrawPending) ShowViewWindow();
   } else {
-    engine_.SampleTick();
+    Timer1->stop();
   }
 }
 
@@ -38,6 +39,18 @@ void TVQR3::NothingLeft() {
 
 void TVQR3::ControllerLost() {
   Dialogs().Message(this, "One of VQR device loss connection !", "Message");
+}
+
+// The port failed under a recording: nothing more can be asked, so the recording ends with
+// its file finished, and the port is closed so that the next START opens it afresh. The box
+// comes once the engine's event is over, as a modal box inside it would run the next events.
+void TVQR3::LinkFailed(const std::string& reason) {
+  if (!state_.Recording()) return;
+  StopRecording();
+  link_->SetOpen(false);
+  const QString text =
+      "Recording stopped: the serial port failed (" + QString::fromLocal8Bit(reason.c_str()) + ")";
+  QTimer::singleShot(0, this, [this, text] { Dialogs().Message(this, text, "Warning"); });
 }
 
 }  // namespace vidava::recorder

@@ -32,19 +32,18 @@ void TVQR3::RecBtClick() {
 }
 
 void TVQR3::StartBtClick() {
-  if (RecBt->isChecked()) {
-    state_.RecRunning ? StopRecording() : StartRecording();
-  } else if (state_.RecRunning) {
-    StopViewing();
-  } else {
-    // The file shown before END VIEW, shown again at the same position.
-    state_.RecRunning = true;
-    state_.PointCount = 0;
-    SetBackground(true);
-    RecBt->setEnabled(false);
-    SampleTime->setEnabled(true);
-    SetStartCaption("END VIEW", "End of display data");
-    ShowViewWindow();
+  switch (state_.Mode) {
+    case RecorderMode::RecorderIdle:
+      return StartRecording();
+    case RecorderMode::Recording:
+      return StopRecording();
+    case RecorderMode::Viewing:
+      return StopViewing();
+    case RecorderMode::ViewerStopped:
+      return ResumeViewing();
+    case RecorderMode::ViewerNoFile:
+    case RecorderMode::Loading:
+      return;
   }
 }
 
@@ -87,7 +86,7 @@ void TVQR3::EnterViewerMode() {
   DisarmSaving();
   SaveBt->setChecked(false);
   state_.RecAwaitingReply = false;
-  state_.RecRunning = false;
+  SetMode(RecorderMode::ViewerNoFile);
   chart_.UpperTimeRow = false;
   state_.RepositionPending = false;
   state_.PointCount = 0;
@@ -104,18 +103,15 @@ void TVQR3::EnterViewerMode() {
 
 void TVQR3::StartRecording() {
   TRecorderState& s = state_;
-  s.RecRunning = true;
+  SetMode(RecorderMode::Recording);
   s.PointCount = 0;
-  SetBackground(true);
   s.RecSlot = 1;
   for (int n = 1; n <= TraceSlots; ++n) s.TraceAddress[n] = ComAddr[n]->value();
   PaintAddressBoxes(Qt::white);
   const int first = engine_.FirstUsedSlot();
-  if (first == 0) {
-    s.RecRunning = false;
-    SetBackground(false);
-    return;
-  }
+  // Without a port (it could not be opened with the window, or it failed since) nothing
+  // could be recorded: it is opened again here, with its reply timer, or the user is told.
+  if (first == 0 || (!link_->Open() && !OpenPort())) return SetMode(RecorderMode::RecorderIdle);
   s.RecSlot = first;
   DrawBt->setEnabled(false);
   SaveBt->setEnabled(false);
@@ -128,7 +124,7 @@ void TVQR3::StartRecording() {
   Timer1->setInterval(SampleTime->value() * 1000);
   ClearChart();
   if (!s.RecAwaitingReply) SendSampleRequest();
-  Timer1->start();
+  if (s.Recording()) Timer1->start();  // the first request may have found the link failed
 }
 
 void TVQR3::StopRecording() {
@@ -144,8 +140,7 @@ void TVQR3::StopRecording() {
     }
   }
   state_.RecAwaitingReply = false;
-  state_.RecRunning = false;
-  SetBackground(false);
+  SetMode(RecorderMode::RecorderIdle);
   SetStartCaption("START", "Start record/View");
   SampleTime->setEnabled(true);
   EnableAddressBoxes(true);
@@ -156,21 +151,36 @@ void TVQR3::StopViewing() {
   Timer1->stop();
   TrackBar1->hide();
   SampleTime->setEnabled(false);
-  state_.RecRunning = false;
-  SetBackground(false);
+  SetMode(RecorderMode::ViewerStopped);
   SetStartCaption("START", "Start record/View");
   ClearChart();
   EnableAddressBoxes(true);
 }
 
+// The file shown before END VIEW, shown again at the same position, with the traces its
+// check boxes allow.
+void TVQR3::ResumeViewing() {
+  SetMode(RecorderMode::Viewing);
+  state_.PointCount = 0;
+  RecBt->setEnabled(false);
+  SampleTime->setEnabled(true);
+  EnableAddressBoxes(false);
+  SetStartCaption("END VIEW", "End of display data");
+  ShowCheckedTraces();
+  ShowViewWindow();
+}
+
+// In Viewer mode the boxes show the file's stations; what is drawn follows the file and the
+// trace check boxes, never a box changed there.
 void TVQR3::ComAddrChange(int tag) {
+  if (state_.InViewer()) return;
   state_.TraceAddress[tag + 1] = ComAddr[tag + 1]->value();
   PaintAddressBox(tag + 1, Qt::white);
 }
 
 void TVQR3::SampleTimeChange() {
   state_.SampleSeconds = SampleTime->value();  // the box keeps it within its limits
-  if (!DrawBt->isChecked() || !state_.RecRunning) return;
+  if (state_.Mode != RecorderMode::Viewing) return;
   state_.RepositionPending = true;
   TrackBar1Change();
 }
@@ -183,12 +193,10 @@ void TVQR3::TrackBar1Change() {
   Timer1->start();
 }
 
-bool TVQR3::BackgroundBusy() const {
-  return BackGndP->Colour() != Lime;
-}
-
-void TVQR3::SetBackground(bool busy) {
-  BackGndP->SetColour(busy ? Red : Lime);
+// The panel behind START shows whether the window is busy.
+void TVQR3::SetMode(RecorderMode mode) {
+  state_.Mode = mode;
+  BackGndP->SetColour(state_.Busy() ? Red : Lime);
 }
 
 void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {

@@ -22,6 +22,17 @@ inline constexpr uint16_t RecReplyTimeoutTicks = 9;
 // dropped on the next failure.
 inline constexpr int MaxSlotFailures = 3;
 
+// What the Recorder is doing. The window's controls follow it; the panel behind START is red
+// in the busy ones (recording, loading, viewing).
+enum class RecorderMode {
+  RecorderIdle,   // Recorder mode, ready to START
+  Recording,      // samples are taken
+  ViewerNoFile,   // Viewer mode before a file is chosen
+  Loading,        // a record file is read
+  Viewing,        // a record file is shown
+  ViewerStopped,  // after END VIEW: the file is kept and START shows it again
+};
+
 // The Recorder's working state, shared by the window, the sampling engine, the record file
 // and the viewer.
 struct TRecorderState {
@@ -36,8 +47,14 @@ struct TRecorderState {
   int PointCount = 0;
   // Samples in tenths of a degree per slot.
   PerTrace<std::vector<int32_t>> TraceBuffer;
+  RecorderMode Mode = RecorderMode::RecorderIdle;
   // Recorder mode: a recording runs; Viewer mode: a file is shown.
-  bool RecRunning = false;
+  bool RecRunning() const {
+    return Mode == RecorderMode::Recording || Mode == RecorderMode::Viewing;
+  }
+  bool Recording() const { return Mode == RecorderMode::Recording; }
+  bool Busy() const { return RecRunning() || Mode == RecorderMode::Loading; }
+  bool InViewer() const { return Mode != RecorderMode::RecorderIdle && !Recording(); }
 
   // The sampling engine.
   uint16_t RecSlot = 1;

@@ -21,18 +21,19 @@ void TVQR3::OpenBt3Click() {
     SaveBt->setEnabled(false);
     EnterViewerMode();
   }
-  if (BackgroundBusy()) return;
+  if (state_.Busy()) return;
   const QString chosen = Dialogs().OpenFileName(this, RecordFileFilter, "txt");
   if (!chosen.isEmpty()) viewPath_ = chosen;
   if (!chosen.isEmpty() && QFileInfo::exists(chosen)) return LoadRecordFile();
   if (!chosen.isEmpty()) Dialogs().Message(this, "File not exist,Can not open file !", "Message");
   StartBt->setEnabled(false);
   SelPl->hide();
+  SetMode(RecorderMode::ViewerNoFile);
 }
 
 void TVQR3::LoadRecordFile() {
   state_.PointCount = 0;
-  SetBackground(true);
+  SetMode(RecorderMode::Loading);
   StartBt->setText("LOADING");
   RecordViewer::View view;
   try {
@@ -50,7 +51,7 @@ void TVQR3::LoadRecordFile() {
     return ShowFileAddresses();
   }
   ApplyHeader(viewer_.Header());
-  state_.RecRunning = true;
+  SetMode(RecorderMode::Viewing);
   TrackBar1->setVisible(view.trackVisible);
   state_.PointCount = view.PointCount;
   {
@@ -102,11 +103,17 @@ void TVQR3::ViewRange(int start) {
   chart_.RangeMin = range.RangeMin;
 }
 
-void TVQR3::AddRbt1Click(int tag) {
-  if (!state_.RecRunning || !DrawBt->isChecked()) return;
-  const int n = tag + 1;
-  state_.TraceAddress[n] = AddRbt[n]->isChecked() ? viewer_.Header().FileTraceAddress[tag] : 0;
+void TVQR3::AddRbt1Click(int) {
+  if (state_.Mode != RecorderMode::Viewing) return;
+  ShowCheckedTraces();
   ShowViewWindow();
+}
+
+// The traces drawn: the file's stations whose check boxes are ticked.
+void TVQR3::ShowCheckedTraces() {
+  for (int n = 1; n <= TraceSlots; ++n) {
+    state_.TraceAddress[n] = AddRbt[n]->isChecked() ? viewer_.Header().FileTraceAddress[n - 1] : 0;
+  }
 }
 
 const TimeAxis* TVQR3::ViewerTimeAxis() const {

@@ -3,7 +3,7 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
-#include "ui/ToolPort.h"
+#include "ui/LinkOpening.h"
 
 namespace vidava::recorder {
 namespace {
@@ -39,9 +39,9 @@ void SamplingEngine::SendSampleRequest() {
   try {
     link_.WriteText(s.RecTxFrame);
     link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, true);
-  } catch (const SerialError&) {
-    // No port (it could not be opened): the next tick tries again.
+  } catch (const SerialError& error) {
     s.RecAwaitingReply = false;
+    listener_.LinkFailed(error.what());
   }
 }
 
@@ -70,7 +70,7 @@ void SamplingEngine::ReceiveChars(uint16_t count) {
   const Reply reply = ParseReply(s.RecRxBuffer);
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
-  if (s.RecRunning && (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot])) {
+  if (s.Recording() && (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot])) {
     s.RecRxBuffer.clear();
     return;
   }
@@ -79,7 +79,7 @@ void SamplingEngine::ReceiveChars(uint16_t count) {
   } catch (const SerialError&) {
   }
   s.RecAwaitingReply = false;
-  if (s.RecRunning) HandleReply(reply);
+  if (s.Recording()) HandleReply(reply);
 }
 
 void SamplingEngine::ReplyTimedOut() {
@@ -94,7 +94,7 @@ void SamplingEngine::ReplyTimedOut() {
   }
   s.RecRxBuffer.clear();
   s.RecAwaitingReply = false;
-  if (s.RecRunning) CountFailure();
+  if (s.Recording()) CountFailure();
 }
 
 // A reply of the station asked.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "protocol/Frame.h"
 #include "recorder/RecorderState.h"
@@ -30,6 +31,9 @@ class SamplingEngine {
     virtual void NothingLeft() = 0;
     // A drop has been dealt with (after NothingLeft or the cycle going on).
     virtual void ControllerLost() = 0;
+    // A request could not be sent or its time-out armed: the link failed (reason), no reply
+    // can come, and the recording cannot go on.
+    virtual void LinkFailed(const std::string& reason) = 0;
   };
 
   SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);

@@ -60,9 +60,11 @@ void TrendChart::RedrawChart(const TraceSeries& series, int s, int pointCount,
 }
 
 void TrendChart::Clear(QPainter& p) {
-  // A full redraw keeps the time labels under the plot.
+  // A full redraw keeps the time labels under the plot, but not the value labels' column
+  // left of them, which holds only what this redraw draws again.
   const int bottom = fullRedraw_ ? BottomEdge() : Px(CanvasHeight);
   p.fillRect(QRect(QPoint(0, 0), QPoint(RightEdge(), bottom)), Qt::white);
+  p.fillRect(QRect(QPoint(0, 0), QPoint(LabelColumnEnd(), Px(CanvasHeight))), Qt::white);
   Axes(p);
 }
 
@@ -83,13 +85,14 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
   for (int u : GridLines(scale_, screenWidth_)) {
     const int y = PixelY(u);
     p.drawLine(LeftEdge(), y, RightEdge(), y);
-    Text(p, 15, y - 4, QString::fromStdString(ValueText(u)));
+    Text(p, 15, AboveAxis(p, y - 4), QString::fromStdString(ValueText(u)));
   }
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n] || series.values[n][s] == NoData) continue;
     lastY_[n] = PixelY(series.values[n][s]);
     p.setPen(QPen(TraceColor(n), 1));
-    Text(p, LeftEdge() + 3, lastY_[n], QString::fromStdString(ValueText(series.values[n][s])));
+    Text(p, LeftEdge() + 3, AboveAxis(p, lastY_[n]),
+         QString::fromStdString(ValueText(series.values[n][s])));
   }
   lastX_ = LeftEdge();
 }
@@ -177,7 +180,7 @@ void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, 
     // Printed from the point's row down, beside the trace.
     const int v = series.values[n][index];
     p.setPen(QPen(TraceColor(n), 1));
-    Text(p, x, PixelY(v), QString::fromStdString(ValueText(v)));
+    Text(p, x, AboveAxis(p, PixelY(v)), QString::fromStdString(ValueText(v)));
   }
 }
 
@@ -187,6 +190,13 @@ void TrendChart::TimeLabel(QPainter& p, int x, const QString& text) {
   p.setPen(QPen(Qt::black, 1));
   Text(p, x - 20, BottomEdge() + Px(UpperTimeRow ? 15 : 35), text);
   UpperTimeRow = !UpperTimeRow;
+}
+
+// The top of a label at row y, raised where it would reach the x axis: the rows under the axis
+// belong to the time labels.
+int TrendChart::AboveAxis(const QPainter& p, int y) const {
+  const int axisTop = BottomEdge() - 2;  // the axis is 3 pixels wide
+  return std::min(y, axisTop - p.fontMetrics().height());
 }
 
 // Text anchored at its top-left corner.

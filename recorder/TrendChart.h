@@ -40,6 +40,8 @@ class TrendChart {
   int LeftEdge() const { return Px(50); }
   int RightEdge() const { return Px(650); }
   int BottomEdge() const { return Px(402); }
+  // The last pixel column of the value labels left of the first time label.
+  int LabelColumnEnd() const { return LeftEdge() + Px(20) - 1; }
   int PointX(int i) const { return LeftEdge() + Px(i); }
   // Pixel row of v at the current scale.
   int PixelY(int v) const { return Px(DesignRow(scale_, v)); }
@@ -71,6 +73,7 @@ class TrendChart {
   void TimeMark(QPainter& p, int x);
   void ValueLabels(QPainter& p, const TraceSeries& series, int index, int x);
   void TimeLabel(QPainter& p, int x, const QString& text);
+  int AboveAxis(const QPainter& p, int y) const;
   void Text(QPainter& p, int x, int y, const QString& text);
   void SetFont(QPainter& p, int designPixels);
 

@@ -92,8 +92,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void StartRecording();
   void StopRecording();
   void StopViewing();
-  // BackGndP is red: recording, loading or viewing.
-  bool BackgroundBusy() const;
+  void ResumeViewing();
   // White, or red once its station was lost.
   QColor AddressBoxColor(int slot) const;
 
@@ -143,7 +142,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   bool OpenPort();
 
   // Mode helpers (RecorderModes.cpp).
-  void SetBackground(bool busy);
+  void SetMode(RecorderMode mode);
   void SetStartCaption(const QString& caption, const QString& hint);
   QLineEdit* AddressField(int slot) const;
   void PaintAddressBox(int slot, const QColor& color);
@@ -157,6 +156,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void SlotDropped(int slot) override;
   void NothingLeft() override;
   void ControllerLost() override;
+  void LinkFailed(const std::string& reason) override;
   void StartNewPage();
 
   TraceSeries Series() const;
@@ -169,6 +169,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void ApplyHeader(const RecordHeader& header);
   void ShowFileAddresses();
   void ViewFailed(const std::exception* error);
+  void ShowCheckedTraces();
   void DrawView(const RecordViewer::View& view);
 
   const ILineSettings& settings_;

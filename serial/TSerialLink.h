@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serial/ISerialLink.h"
-#include "serial/PortChooser.h"
 #include "serial/SerialDevice.h"
 
 namespace vidava {
 
 class PortSession;
+
+// Asks the user for a port among candidates (COM numbers); returns the chosen number, or 0
+// when the user cancels.
+using PortChooser = std::function<int(const std::vector<int>& candidates)>;
 
 // The serial port component each tool owns. Create, configure and use it on the UI thread;
 // its events reach OnTrigger through that thread's Qt event loop, one at a time.
@@ -48,7 +53,8 @@ class TSerialLink : public ISerialLink {
   void DiscardOutput() override;
   void DiscardInput() override;
 
-  // Asked for a port when ComNumber is 0; the "Select Port" dialog unless replaced.
+  // Asked for a port when ComNumber is 0 (the windows' "Select Port" dialog); without one
+  // such an opening fails, as a program without a desktop must.
   void SetPortChooser(PortChooser chooser) { chooser_ = std::move(chooser); }
 
  private:
@@ -69,7 +75,7 @@ class TSerialLink : public ISerialLink {
   LineFormat format_;
   bool autoOpen_ = true;
   TTriggerEvent onTrigger_;
-  PortChooser chooser_ = ShowPortChooser;
+  PortChooser chooser_;
   std::unique_ptr<PortSession> session_;
   bool closing_ = false;
 };

@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/ErrorBox.h"
-#include "ui/LineSettings.h"
-#include "ui/ToolPort.h"
 #include "serial/ISerialLink.h"
 #include "tester/CommandBox.h"
 #include "tester/TestFrame.h"
 #include "tester/TesterPanel.h"
+#include "ui/ErrorBox.h"
+#include "ui/LineSettings.h"
+#include "ui/ToolPort.h"
 
 namespace vidava {
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/Naming.h"
 #include "tester/CommandBox.h"
 #include "tester/UpperCaseValidator.h"
+#include "ui/Naming.h"
 
 namespace vidava {
 

@@ -4,8 +4,7 @@
 
 namespace vidava {
 
-ColourPanel::ColourPanel(const QColor& colour, QWidget* parent)
-    : QWidget(parent), colour_(colour) {
+ColourPanel::ColourPanel(const QColor& colour, QWidget* parent) : QWidget(parent), colour_(colour) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "ui/LinkOpening.h"
 
 class QWidget;
 
@@ -10,21 +11,9 @@ namespace vidava {
 class ISerialLink;
 struct LineChoice;
 
-// The opening sequence every tool runs when it starts: configure the link from the settings,
-// open it, create the reply timer (inactive). On any failure the link is closed again and
-// "COM port did not exist" / "Warning" is shown. Returns true when the port is open.
+// A window's opening of its tool's port: OpenLink, and on any failure "COM port did not
+// exist" / "Warning". Returns true when the port is open.
 bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
                   uint16_t& timeoutTrigger, QWidget* parent);
-// The same sequence without the message box, for programs without windows: throws the
-// link's SerialError, the link closed again.
-void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
-              uint16_t& timeoutTrigger);
-
-// Reads the count characters of a characters-available event into buffer (which keeps at most
-// MaxReplyChars: noise without a line feed must not grow it without end) and last. Returns
-// true when the batch ends a line. A link that holds fewer characters than announced leaves
-// the rest for the next event.
-inline constexpr size_t MaxReplyChars = 1024;
-bool ReceiveReplyChars(ISerialLink& link, uint16_t count, std::string& buffer, char& last);
 
 }  // namespace vidava

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/RadioGroup.h"
-#include "ui/Screen.h"
 #include "tester/TesterPanel.h"
 #include "tests/app/ShellFixture.h"
+#include "ui/Screen.h"
 
 namespace vidava {
 namespace {

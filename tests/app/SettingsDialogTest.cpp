@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 
 #include <pty.h>
 #include <sys/inotify.h>
@@ -166,6 +168,53 @@ TEST(RadioGroup, MinusOneClearsTheSelectionOfAnExclusiveGroup) {
   for (int i = 0; i < group.Count(); ++i) EXPECT_FALSE(group.Item(i)->isChecked());
   group.SetItemIndex(7);
   EXPECT_EQ(group.ItemIndex(), 2);
+}
+
+// A key typed on the dialog, to whichever control has the focus.
+void Type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+}
+
+// Tab enters each group at its chosen item and leaves it for the next group; arrows choose.
+TEST_F(Settings, RadioGroupsWorkByKeyboard) {
+  TVQR1& dialog = *app->TVQR1;
+  dialog.ComPort->SetItemIndex(2);
+  dialog.show();
+  dialog.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), dialog.OKBt1);
+
+  Type(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComPort->Item(2));
+  Type(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComBaudRate->Item(2));
+  Type(Qt::Key_Right);  // from the end of the first row to the start of the second
+  EXPECT_EQ(dialog.ComBaudRate->ItemIndex(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComBaudRate->Item(3));
+  Type(Qt::Key_Up);
+  Type(Qt::Key_Left);
+  EXPECT_EQ(dialog.ComBaudRate->ItemIndex(), 1);
+  Type(Qt::Key_Left);
+  Type(Qt::Key_Left);  // the first item stays chosen
+  EXPECT_EQ(dialog.ComBaudRate->ItemIndex(), 0);
+
+  Type(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComParity->Item(1));
+  Type(Qt::Key_Down);
+  EXPECT_EQ(dialog.ComParity->ItemIndex(), 2);
+  Type(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComBaudRate->Item(0));
+  Type(Qt::Key_Tab);
+  Type(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComBitLen->Item(0));
+  Type(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dialog.ComStopBit->Item(0));
+  EXPECT_EQ(dialog.Choice().ComPort, 2);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
 
   StopSimulator();
   EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
-  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning; }, 20s));
+  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning(); }, 20s));
   EXPECT_NE(Boxes().find("One of VQR device loss connection !"), std::string::npos) << Boxes();
   EXPECT_EQ(window_->StartBt->text(), "START");
   EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
@@ -143,6 +143,25 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   Record(again, 3);
   EXPECT_TRUE(SpinUntil([&] { return DataLines(again) >= 2; }, 6s)) << Device();
   window_->StartBtClick();  // STOP
+}
+
+// The adapter is plugged in only after the Recorder opened without it: START opens the port,
+// with its reply timer, and records.
+TEST_F(RecordFileOnSimulator, StartRecordsOnAnAdapterPluggedInAfterTheWindowOpened) {
+  window_->close();
+  StopSimulator();
+  window_->show();
+  EXPECT_EQ(Boxes(), "COM port did not exist;");
+  EXPECT_FALSE(window_->SerialLink1().Open());
+
+  RestartSimulator();
+  const std::string path = Path("late.txt");
+  Record(path, 2);
+  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
+  window_->StartBtClick();  // STOP
+  EXPECT_EQ(DataLines(path), window_->State().PointCount);
+  EXPECT_GE(DataLines(path), 3);
+  EXPECT_EQ(Boxes(), "COM port did not exist;");
 }
 
 }  // namespace

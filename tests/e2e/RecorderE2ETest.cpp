@@ -32,7 +32,7 @@ class RecorderOnSimulator : public SimFixture {
     ASSERT_TRUE(link_->Open()) << Device();
     for (int n = 1; n <= 3; ++n) window_->ComAddr[n]->setValue(n);
     window_->StartBtClick();
-    ASSERT_TRUE(window_->State().RecRunning);
+    ASSERT_TRUE(window_->State().RecRunning());
   }
   void TearDown() override {
     window_->close();
@@ -64,7 +64,7 @@ TEST_F(RecorderOnSimulator, ThreeStationsAtOneSecondForThirtySeconds) {
     for (int i = 0; i < 30; ++i) ASSERT_EQ(State().TraceBuffer[n][i], PVs[n]) << n << " " << i;
     for (int i : {3, 15, 29}) EXPECT_TRUE(Traced(n, i)) << "slot " << n << " point " << i;
   }
-  EXPECT_TRUE(State().RecRunning);
+  EXPECT_TRUE(State().RecRunning());
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(RecorderOnSimulator, ASilencedStationIsDroppedAndTheOthersGoOn) {
   EXPECT_EQ(window_->AddressBoxColor(2), QColor(Qt::red));
   const int before = State().PointCount;
   ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= before + 2; }, 4s));
-  EXPECT_TRUE(State().RecRunning);
+  EXPECT_TRUE(State().RecRunning());
   EXPECT_EQ(State().TraceAddress[1], 1);
   EXPECT_EQ(State().TraceAddress[3], 3);
   EXPECT_TRUE(Traced(3, State().PointCount));

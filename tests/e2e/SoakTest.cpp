@@ -269,11 +269,11 @@ TEST_F(RecorderSoak, EightStationsOnAFaultyBus) {
     }
     for (int i = LossMessages(); i > 0; --i) soak.Count("slots dropped (loss message)");
     // A dropped faulty station is taken up again by starting the recording anew.
-    bool dropped = !s.RecRunning;
+    bool dropped = !s.RecRunning();
     for (int n = 5; n <= StationCount; ++n) dropped |= s.TraceAddress[n] == 0;
     if (dropped && quiet) {
       soak.Count("recordings started anew");
-      if (s.RecRunning) window_->StartBtClick();
+      if (s.RecRunning()) window_->StartBtClick();
       Start();
       failuresSeen.fill(0);
     }

@@ -5,9 +5,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "recorder/RecordReader.h"
 #include "sim/LineServer.h"
@@ -18,8 +16,6 @@ namespace vidava::testing {
 
 using namespace vidava::recorder;
 namespace {
-
-using namespace std::chrono_literals;
 
 class RecordCommand : public ::testing::Test {
  protected:
@@ -58,12 +54,14 @@ class RecordCommand : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// Station 3 falls silent half-way: it is dropped, and the recording goes on without it.
-TEST_F(RecordCommand, SigintAfterTenSecondsFinishesAnIntactFile) {
+// Station 3 falls silent after three lines: it is dropped, and the recording goes on without
+// it for two more lines at least.
+TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
   const pid_t pid = StartRecording();
-  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(WaitForDataLines(Record(), 3));
   bus_.SetFault(3, sim::Fault::Silent);
-  std::this_thread::sleep_for(5s);
+  ASSERT_TRUE(WaitForText(Folder() + "/stderr.txt", "station 3 stopped answering"));
+  ASSERT_TRUE(WaitForDataLines(Record(), DataLines(Record()) + 2));
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const Finished finished = WaitRecordProgram(pid, Folder());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
@@ -92,7 +90,7 @@ TEST_F(RecordCommand, SigintAfterTenSecondsFinishesAnIntactFile) {
 
 TEST_F(RecordCommand, SigkillLeavesEveryCompletedLineReadable) {
   const pid_t pid = StartRecording();
-  std::this_thread::sleep_for(3500ms);
+  ASSERT_TRUE(WaitForDataLines(Record(), 2));
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   WaitRecordProgram(pid, Folder());
 

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +56,32 @@ Finished WaitRecordProgram(pid_t pid, const std::string& folder, int timeoutMs) 
 
 Finished RunRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
   return WaitRecordProgram(StartRecordProgram(folder, args), folder);
+}
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs) {
+  return WaitUntil([&] { return ReadWholeFile(path).find(text) != std::string::npos; }, timeoutMs);
+}
+
+int DataLines(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  return std::max(0, static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
+bool WaitForDataLines(const std::string& path, int lines, int timeoutMs) {
+  return WaitUntil([&] { return DataLines(path) >= lines; }, timeoutMs);
 }
 
 std::string ReadWholeFile(const std::string& path) {

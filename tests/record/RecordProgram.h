@@ -26,5 +26,13 @@ Finished WaitRecordProgram(pid_t pid, const std::string& folder, int timeoutMs =
 Finished RunRecordProgram(const std::string& folder, const std::vector<std::string>& args);
 
 std::string ReadWholeFile(const std::string& path);
+// Waits until the file at path holds text (checked every few milliseconds, at most
+// timeoutMs); false when it did not come in time.
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs = 10000);
+// The complete data lines of the record file at path (its header not counted).
+int DataLines(const std::string& path);
+// Waits until the record file at path holds at least lines data lines; false when they did
+// not come in time.
+bool WaitForDataLines(const std::string& path, int lines, int timeoutMs = 10000);
 
 }  // namespace vidava::testing

@@ -41,7 +41,7 @@ class RecorderFixture : public ::testing::Test {
     bus->registers[address] = {{reg::PV, uint16_t(pv)}, {reg::SV, uint16_t(sv)}};
   }
   void Start() {
-    ASSERT_FALSE(state().RecRunning);
+    ASSERT_FALSE(state().RecRunning());
     window->StartBtClick();
   }
   // Answers frames until the engine stops asking; returns the stations asked, e.g. "01 03".

@@ -65,7 +65,7 @@ TEST_F(RecorderModesTest, StartAndStop) {
   window->SampleTime->setValue(5);
   SetAddresses({0, 0, 7});
   Start();
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_EQ(state().RecSlot, 3);
   EXPECT_EQ(link->TakeWritten().substr(0, 3), ":07");
   EXPECT_EQ(window->StartBt->text(), "STOP");
@@ -80,7 +80,7 @@ TEST_F(RecorderModesTest, StartAndStop) {
   EXPECT_TRUE(window->RecBt->isEnabled());
 
   window->StartBtClick();
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_FALSE(state().RecAwaitingReply);
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_FALSE(link->TimerActive(state().RecTimeoutTrigger));
@@ -116,7 +116,7 @@ TEST_F(RecorderModesTest, StartStopAndALostStationGiveNoControlANewPalette) {
 TEST_F(RecorderModesTest, StartWithNoAddressStartsNothing) {
   SetAddresses({0});
   Start();
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(link->TakeWritten(), "");
   EXPECT_FALSE(window->Timer1->isActive());
@@ -158,7 +158,7 @@ TEST_F(RecorderModesTest, RecBtInRecorderModeChangesNothing) {
   Start();
   window->RecBt->click();
   EXPECT_TRUE(window->RecBt->isChecked());
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_TRUE(link->Open());
 }
 
@@ -170,7 +170,7 @@ TEST_F(RecorderModesTest, ClosingWhileRecordingAndShowingAgainStartsIdle) {
   EXPECT_FALSE(window->Timer1->isActive());
   window->show();
   EXPECT_TRUE(link->Open());
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(window->SampleTime->value(), 1);
   EXPECT_EQ(state().SampleSeconds, 1);
@@ -186,6 +186,42 @@ TEST_F(RecorderModesTest, APortThatCannotOpenIsReportedAndTheWindowStays) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_TRUE(window->DrawBt->isEnabled());
+}
+
+// The device was missing when the window opened: START opens the port with its reply timer
+// once the device is there, and warns and stays idle while it is not.
+TEST_F(RecorderModesTest, StartAfterAFailedOpeningRecordsOnceTheDeviceIsThere) {
+  window->close();
+  link->failOpen = true;
+  window->show();
+  link->failOpen = false;
+  AddStation(1, 250);
+  SetAddresses({1});
+  Start();
+  EXPECT_EQ(state().Mode, RecorderMode::Recording);
+  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_EQ(RunCycle(), "01");
+  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(state().TraceBuffer[1][0], 250);
+  EXPECT_EQ(dialogs.shown.size(), 1u);  // the warning of the opening only
+}
+
+TEST_F(RecorderModesTest, StartWithTheDeviceStillMissingWarnsAndStaysIdle) {
+  window->close();
+  link->failOpen = true;
+  window->show();
+  SetAddresses({1});
+  Start();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
+  EXPECT_EQ(dialogs.shown[1].caption, "Warning");
+  EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+  EXPECT_EQ(Background(), Lime);
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_EQ(link->TakeWritten(), "");
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_TRUE(window->DrawBt->isEnabled());
+  EXPECT_TRUE(window->ComAddr[1]->isEnabled());
 }
 
 }  // namespace

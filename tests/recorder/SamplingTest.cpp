@@ -65,7 +65,7 @@ TEST_F(SamplingTest, TheOnlyControllerDroppedStopsTheRecording) {
   bus->silent.insert(1);
   Start();
   EXPECT_EQ(RunCycle(), "01 01 01 01");
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(Background(), QColor(0, 255, 0));
@@ -96,7 +96,7 @@ TEST_F(SamplingTest, DroppingTheLastUsedSlotKeepsRecordingTheOthers) {
   bus->silent.insert(2);
   bus->registers[1][reg::PV] = 254;
   EXPECT_EQ(Tick(), "01 02 02 02 02");
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_EQ(state().PointCount, 2);
   EXPECT_EQ(state().TraceBuffer[1][1], 254);
   EXPECT_EQ(LossMessages(), 1);
@@ -140,7 +140,7 @@ TEST_P(GarbageReplyTest, ControllerIsDroppedAfterTheFourthAndTheOthersGoOn) {
   EXPECT_EQ(RunCycle(), "02");
   EXPECT_EQ(state().PointCount, 1);
   EXPECT_EQ(state().TraceBuffer[2][0], 300);
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
 }
 
 std::string WithBadLRC(std::string reply) {

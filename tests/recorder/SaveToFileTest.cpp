@@ -1,6 +1,8 @@
 // Saving a recording: arming with SaveBt, the overwrite questions, and the file START, each
 // cycle and STOP leave behind.
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "tests/recorder/RecordWindowFixture.h"
@@ -99,7 +101,7 @@ TEST_F(SaveToFileTest, AFileThatCannotBeCreatedLeavesTheRecordingRunning) {
   ASSERT_EQ(Shown("Error").size(), 1);
   EXPECT_TRUE(Shown("Error")[0].contains("no-such-folder/rec.txt"));
   EXPECT_FALSE(window->SaveBt->isChecked());
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_EQ(RunCycle(), "01 03");
   EXPECT_EQ(state().PointCount, 1);
 }
@@ -127,6 +129,51 @@ TEST_F(SaveToFileTest, ClosingTheWindowFinishesTheFile) {
   window->close();
   EXPECT_TRUE(ReadAll(Path("rec.txt")).ends_with("\r\nEnd\r\n"));
 }
+
+struct LinkFault {
+  const char* name;
+  void (*strike)(ScriptedLink& link);
+};
+
+class LinkFailureTest : public SaveToFileTest, public ::testing::WithParamInterface<LinkFault> {};
+
+// The link fails under a recording: the recording ends, its file is finished, the user is
+// told why, and the next START opens the port afresh.
+TEST_P(LinkFailureTest, EndsTheRecordingAndItsFileAndSaysWhy) {
+  const std::string path = Path("rec.txt");
+  Arm(path);
+  Start();
+  RunCycle();
+  GetParam().strike(*link);
+  window->Timer1Timer();  // the next cycle's request
+  EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+  EXPECT_EQ(window->StartBt->text(), "START");
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_FALSE(link->Open());
+  const std::vector<std::string> lines = Lines(ReadAll(path));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "End\r");
+  QCoreApplication::processEvents();  // the box comes once the port's event is over
+  ASSERT_EQ(Shown("Message").size(), 1);
+  EXPECT_TRUE(Shown("Message")[0].startsWith("Recording stopped: the serial port failed ("));
+  EXPECT_TRUE(Shown("Message")[0].endsWith(" / Warning"));
+
+  link->failWrite = false;
+  link->TakeWritten();  // a request whose time-out could not be armed: nobody waits for it
+  dialogs.confirmAnswers = {true};
+  Start();
+  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_EQ(RunCycle(), "01 03");
+  EXPECT_EQ(state().PointCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkFailureTest,
+    ::testing::Values(LinkFault{"WriteFails", [](ScriptedLink& l) { l.failWrite = true; }},
+                      // Closed under the window and opened again by the next write, without
+                      // the reply timer of the window's opening.
+                      LinkFault{"ReplyTimerLost", [](ScriptedLink& l) { l.SetOpen(false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vidava::testing

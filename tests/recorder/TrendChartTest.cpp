@@ -123,6 +123,36 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
 }
 
+// The rows under the axis left of the first time label: "Time" and nothing else.
+QImage UnderTheAxisLeft(const TrendChart& chart) {
+  return chart.Image().copy(QRect(QPoint(0, chart.BottomEdge() + 2),
+                                  QPoint(chart.LabelColumnEnd(), chart.Image().height() - 1)));
+}
+
+// Pages of a file at many levels: no value label reaches under the axis, and a page drawn
+// after the others looks as it does on a fresh chart.
+TEST_P(TrendChartTest, NoLabelUnderTheAxisAndNoneLeftFromAnEarlierPage) {
+  TrendChart blank{GetParam()};
+  blank.ClearChart();
+  const TimeAxis axis{QTime(8, 0, 0), 1};
+  Samples page;
+  for (int shift = -330; shift <= 330; shift += 11) {
+    for (int n : {1, 4, 8})
+      for (int i = 0; i <= 600; ++i) page.values[n][i] = s.values[n][i] + shift - 4 * (i % 3);
+    chart.RangeMin = 200 + shift - 8;
+    chart.RangeMax = 306 + shift;
+    chart.RedrawChart(page.series, 0, 600, &axis);
+    ASSERT_EQ(UnderTheAxisLeft(chart), UnderTheAxisLeft(blank)) << "shift " << shift;
+  }
+  TrendChart fresh{GetParam()};
+  for (TrendChart* c : {&chart, &fresh}) {
+    c->RangeMin = 200;
+    c->RangeMax = 306;
+    c->RedrawChart(s.series, 0, 600, &axis);
+  }
+  EXPECT_EQ(chart.Image(), fresh.Image());
+}
+
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, TrendChartTest, ::testing::Values(800, 1024, 1920));
 
 }  // namespace

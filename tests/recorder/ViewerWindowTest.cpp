@@ -43,7 +43,7 @@ class ViewerWindowTest : public RecordWindowFixture {
 TEST_F(ViewerWindowTest, AShortFileIsShownWhole) {
   OpenGenerated({.addresses = {1, 0, 5, 0, 0, 0, 0, 0}, .sampleTime = 2, .lines = 100});
   EXPECT_TRUE(Shown("Message").isEmpty());
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_EQ(state().PointCount, 100);
   EXPECT_FALSE(window->TrackBar1->isVisible());
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
@@ -118,7 +118,7 @@ TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
   window->TrackBar1->setValue(600);
   RedrawDue();
   window->StartBtClick();  // END VIEW
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(window->StartBt->toolTip(), "Start record/View");
   EXPECT_EQ(Background(), Lime);
@@ -128,11 +128,29 @@ TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
   EXPECT_TRUE(window->ComAddr[1]->isEnabled());
 
   window->StartBtClick();  // START
-  EXPECT_TRUE(state().RecRunning);
+  EXPECT_TRUE(state().RecRunning());
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
   EXPECT_TRUE(window->TrackBar1->isVisible());
   EXPECT_EQ(window->TrackBar1->value(), 600);
   EXPECT_EQ(state().PointCount, 580);
+}
+
+// Between END VIEW and START the user unticks a trace and changes an address box: START
+// draws the file's traces that are ticked, nothing that a box names.
+TEST_F(ViewerWindowTest, StartAfterEndViewDrawsOnlyTheTickedTracesOfTheFile) {
+  OpenGenerated({.addresses = {1, 2, 0, 0, 0, 0, 0, 0}, .lines = 100});
+  EXPECT_FALSE(window->ComAddr[3]->isEnabled());
+  window->StartBtClick();  // END VIEW
+  window->AddRbt[2]->click();
+  window->ComAddr[3]->setValue(5);
+  window->StartBtClick();  // START
+  EXPECT_EQ(state().Mode, RecorderMode::Viewing);
+  EXPECT_EQ(state().TraceAddress, (PerTrace<int>{0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(window->Chart().RangeMin, GeneratedValue(0, 0));
+  EXPECT_EQ(window->Chart().RangeMax, GeneratedValue(99, 0));
+  EXPECT_FALSE(window->ComAddr[3]->isEnabled());
+  window->AddRbt[2]->click();
+  EXPECT_EQ(state().TraceAddress[2], 2);
 }
 
 TEST_F(ViewerWindowTest, AFileCutByACrashOpensWithoutComplaint) {
@@ -164,7 +182,7 @@ TEST_P(RefusedFileTest, EndsInViewerStoppedWithStartDisabled) {
   window->ComAddr[4]->setValue(9);
   Open(path);
   EXPECT_EQ(Shown("Message"), QStringList{QString(GetParam().message) + " / Message"});
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_FALSE(window->StartBt->isEnabled());
@@ -209,7 +227,7 @@ TEST_F(ViewerWindowTest, ABrokenLineInAFarBlockEndsTheViewing) {
   RedrawDue();
   EXPECT_EQ(Shown("Message"), QStringList{"File Broken or Data incorrect! / Message"});
   EXPECT_EQ(window->StartBt->text(), "START");
-  EXPECT_FALSE(state().RecRunning);
+  EXPECT_FALSE(state().RecRunning());
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ void ScriptedLink::SetTimerState(uint16_t handle, uint32_t ticks, bool activate)
 
 void ScriptedLink::WriteText(const std::string& text) {
   EnsureOpen();
+  if (failWrite) throw SerialError(SerialError::Kind::System, "write failed");
   written.push_back(text);
 }
 

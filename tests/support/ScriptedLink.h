@@ -27,6 +27,7 @@ class ScriptedLink : public ISerialLink {
   std::string TakeWritten();  // everything written since the last call
 
   bool failOpen = false;             // SetOpen(true) throws as for a missing device
+  bool failWrite = false;            // WriteText throws as for a device that went away
   std::vector<std::string> written;  // every WriteText call, in order
   int discardOutputCount = 0;
   int discardInputCount = 0;

@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "ui/LineSettings.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
+#include "ui/LineSettings.h"
 
 namespace vidava::testing {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "ui/LineSettings.h"
 #include "serial/TSerialLink.h"
 #include "tester/CommandBox.h"
 #include "tester/TesterPanel.h"
+#include "ui/LineSettings.h"
 
 namespace vidava {
 namespace {

@@ -1,4 +1,4 @@
-#include "serial/PortChooser.h"
+#include "ui/PortChooser.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,0 +1,60 @@
+// vidava-record's recorder on a scripted line whose port fails: the recording ends at once
+// with its file finished, a reason and exit status 1.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "protocol/RegisterMap.h"
+#include "recorder/HeadlessRecorder.h"
+#include "tests/support/FakeController.h"
+#include "ui/LineSettings.h"
+
+using namespace vidava::recorder;
+
+namespace vidava::testing {
+namespace {
+
+struct LinkFailureCase {
+  const char* name;
+  bool afterFirstReply;  // the request of the second station fails, not the first one
+};
+
+class HeadlessLinkFailure : public ::testing::TestWithParam<LinkFailureCase> {};
+
+TEST_P(HeadlessLinkFailure, FinishesTheFileAndEndsWithStatusOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string out = dir.filePath("plant.txt").toStdString();
+  ScriptedLink link;
+  FakeController bus(link);
+  bus.registers[1] = {{reg::PV, 253}, {reg::SV, 300}};
+  std::ostringstream status;
+  HeadlessRecorder recorder(link, status, false);
+  int ended = -1;
+  recorder.onEnded = [&](int code) { ended = code; };
+
+  link.failWrite = !GetParam().afterFirstReply;
+  recorder.Start(LineChoice{}, {{1, 2}, 1, out});
+  if (GetParam().afterFirstReply) {
+    link.failWrite = true;
+    bus.Run(1);
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_NE(status.str().find("vidava-record: the serial port failed: write failed"),
+            std::string::npos)
+      << status.str();
+  EXPECT_FALSE(link.Open());
+  std::stringstream text;
+  text << std::ifstream(out, std::ios::binary).rdbuf();
+  EXPECT_EQ(text.str(), "01  02  00  00  00  00  00  00  01\r\nEnd\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, HeadlessLinkFailure,
+                         ::testing::Values(LinkFailureCase{"FirstRequest", false},
+                                           LinkFailureCase{"SecondStationsRequest", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vidava::testing
