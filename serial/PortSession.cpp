@@ -100,10 +100,9 @@ void PortSession::WriteText(const std::string& text) {
 }
 
 char PortSession::ReadChar() {
-  const bool wasFull = ring_.Room() == 0;
   char c = 0;
   if (!ring_.Pop(c)) throw SerialError(SerialError::Kind::NoData, "No character received");
-  if (wasFull) device_->Wake();  // the worker stopped reading the device
+  if (inputPaused_.exchange(false)) device_->Wake();  // there is room again
   return c;
 }
 
@@ -112,16 +111,18 @@ void PortSession::DiscardOutput() {
 }
 
 void PortSession::DiscardInput() {
-  const bool wasFull = ring_.Room() == 0;
   device_->Purge(Direction::In);
   ring_.Clear();
-  if (wasFull) device_->Wake();
+  if (inputPaused_.exchange(false)) device_->Wake();
 }
 
 void PortSession::Work() {
   while (!stop_) {
     const auto deadline = NextDeadline();
+    // Set before the ring is looked at, so that a reader making room meanwhile sees it.
+    inputPaused_ = true;
     const bool watchInput = !hungUp_ && ring_.Room() > 0;
+    if (watchInput || hungUp_) inputPaused_ = false;
     const bool watchOutput = !hungUp_ && !output_.Empty();
     const Readiness ready = device_->Wait(watchInput, watchOutput, deadline);
     if (stop_) break;

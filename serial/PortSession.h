@@ -70,6 +70,8 @@ class PortSession {
   TriggerChannel channel_;
 
   std::atomic<bool> stop_{false};
+  // The ring is full, so the worker does not read the device until a reader makes room.
+  std::atomic<bool> inputPaused_{false};
   // When the worker wakes next (nanoseconds of the steady clock; 0 while it decides): arming a
   // timer that fires earlier wakes it.
   std::atomic<int64_t> sleepUntil_{0};
