@@ -18,14 +18,16 @@ namespace vidava {
 
 namespace {
 
-// "COM2: /dev/ttyUSB1", with the reason when the port cannot be used and, one a line, the
-// adapter's names under /dev/serial/by-id that tell two adapters apart.
+// "COM2: /dev/ttyUSB1", with the reason when the port cannot be used (or "answers" for a
+// network port that did) and, one a line, the adapter's names under /dev/serial/by-id that
+// tell two adapters apart.
 QString PortToolTip(int comNumber, const ComPortInfo& info) {
   QString tip = QString("COM%1: %2")
                     .arg(comNumber)
                     .arg(QString::fromStdString(info.device.empty() ? info.problem : info.device));
   if (!info.device.empty() && !info.problem.empty())
     tip += " (" + QString::fromStdString(info.problem) + ")";
+  if (info.answers) tip += " (answers)";
   for (const std::string& name : info.byIdNames) tip += "\n" + QString::fromStdString(name);
   return tip;
 }

@@ -19,10 +19,11 @@ using Clock = std::chrono::steady_clock;
 // The COMn the benchmarks map to the simulator's device.
 constexpr int kCom = 7;
 
-// The real link, counting the characters that cross it.
+// The real link, counting the characters that cross it and the texts written.
 class CountingLink : public ISerialLink {
  public:
   size_t chars = 0;
+  size_t writes = 0;
 
   uint16_t ComNumber() const override { return link_.ComNumber(); }
   void SetComNumber(uint16_t v) override { link_.SetComNumber(v); }
@@ -43,6 +44,7 @@ class CountingLink : public ISerialLink {
   void SetTimerState(uint16_t h, uint32_t t, bool a) override { link_.SetTimerState(h, t, a); }
   void WriteText(const std::string& text) override {
     chars += text.size();
+    ++writes;
     link_.WriteText(text);
   }
   char ReadChar() override {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "recorder/RecordFormat.h"
+#include "serial/NetworkSerialDevice.h"
 
 namespace vidava::recorder {
 namespace {
@@ -58,7 +59,7 @@ void SetPort(RecordOptions& options, const std::string& text) {
       text.rfind("COM", 0) == 0 ? WholeNumber(text.substr(3)) : std::nullopt;
   if (com && *com >= 1 && *com <= 8) {
     options.comPort = com;
-  } else if (text.rfind('/', 0) == 0) {
+  } else if (text.rfind('/', 0) == 0 || IsNetworkAddress(text)) {
     options.device = text;
   } else {
     throw ArgumentError("--port must be COM1..COM8 or a device path, not '" + text + "'");
@@ -225,7 +226,8 @@ std::string RecordHelpText() {
          "                     PREFIX/status, PREFIX/<address>/pv, sv and state, PREFIX/cycle.\n"
          "                     A broker that is away never holds up the file\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
-         "                     a device) or a device path such as /dev/ttyUSB0\n"
+         "                     a device), a device path such as /dev/ttyUSB0, or a bus behind\n"
+         "                     a device server: tcp://HOST:PORT or rfc2217://HOST:PORT\n"
          "  --baud N           2400, 4800, 9600, 19200 or 38400\n"
          "  --parity P         none, even or odd\n"
          "  --data-bits N      7 or 8\n"

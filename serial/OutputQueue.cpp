@@ -1,52 +1,41 @@
 #include "serial/OutputQueue.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vidava {
 
-bool OutputQueue::Append(const std::string& text, const Writer& writeNow) {
-  {
-    std::lock_guard lock(mutex_);
-    if (text.size() > kCapacity - chars_.size()) return false;
-    size_t written = 0;
-    if (writeNow && chars_.empty() && !sending_) written = writeNow(text.data(), text.size());
-    chars_.insert(chars_.end(), text.begin() + static_cast<std::ptrdiff_t>(written), text.end());
-  }
-  changed_.notify_all();
+bool OutputQueue::Append(const std::string& text, const Writer& write) {
+  std::lock_guard lock(mutex_);
+  if (text.size() > kCapacity - chars_.size()) return false;
+  size_t written = 0;
+  if (write && chars_.empty()) written = write(text.data(), text.size());
+  chars_.insert(chars_.end(), text.begin() + static_cast<std::ptrdiff_t>(written), text.end());
   return true;
 }
 
-size_t OutputQueue::Take(char* buffer, size_t size, std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout, [this] { return !chars_.empty() || interrupted_; });
-  if (interrupted_) {
-    interrupted_ = false;
-    return 0;
-  }
-  const size_t n = std::min(size, chars_.size());
-  std::copy_n(chars_.begin(), n, buffer);
-  chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(n));
-  sending_ = n > 0;
-  return n;
-}
-
-void OutputQueue::Sent() {
+void OutputQueue::WritePending(const Writer& write) {
+  // Under the lock, so that a Clear never races a chunk half handed over.
   std::lock_guard lock(mutex_);
-  sending_ = false;
+  char chunk[256];
+  while (!chars_.empty()) {
+    const size_t n = std::min(chars_.size(), sizeof chunk);
+    std::copy_n(chars_.begin(), n, chunk);
+    const size_t taken = write(chunk, n);
+    chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (taken < n) return;
+  }
 }
 
-void OutputQueue::Clear() {
+bool OutputQueue::Empty() const {
+  std::lock_guard lock(mutex_);
+  return chars_.empty();
+}
+
+void OutputQueue::Clear(const std::function<void()>& purge) {
   std::lock_guard lock(mutex_);
   chars_.clear();
-  sending_ = false;
-}
-
-void OutputQueue::Interrupt() {
-  {
-    std::lock_guard lock(mutex_);
-    interrupted_ = true;
-  }
-  changed_.notify_all();
+  if (purge) purge();
 }
 
 }  // namespace vidava

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -10,30 +8,27 @@
 
 namespace vidava {
 
-// Characters waiting for the output thread.
+// Characters the device has not taken yet. Filled by the UI thread, drained by the link's
+// worker when the device can take more.
 class OutputQueue {
  public:
   static constexpr size_t kCapacity = 4096;
 
+  // Moves characters to the device without blocking; returns how many it took.
   using Writer = std::function<size_t(const char* data, size_t size)>;
 
-  // Queues all of text, or nothing when it does not fit. When nothing is queued or being
-  // sent, first hands as much as it takes to writeNow, which saves a thread switch per frame.
-  bool Append(const std::string& text, const Writer& writeNow = nullptr);
-  // Moves up to size characters into buffer, waiting at most timeout for the first one. They
-  // count as being sent until Sent is called.
-  size_t Take(char* buffer, size_t size, std::chrono::milliseconds timeout);
-  void Sent();
-  void Clear();
-  // Wakes a waiting Take at once (it then returns 0).
-  void Interrupt();
+  // Queues all of text, or nothing when it does not fit. When nothing is waiting, first hands
+  // as much as it takes to write, so a frame usually leaves without waking the worker.
+  bool Append(const std::string& text, const Writer& write = nullptr);
+  // Hands the waiting characters to write, in order, until it takes no more.
+  void WritePending(const Writer& write);
+  bool Empty() const;
+  // Drops what is waiting; then runs purge (the driver's buffer) before another write.
+  void Clear(const std::function<void()>& purge = nullptr);
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable std::mutex mutex_;
   std::deque<char> chars_;
-  bool interrupted_ = false;
-  bool sending_ = false;
 };
 
 }  // namespace vidava

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "serial/NetworkSerialDevice.h"
 #include "serial/SerialDevice.h"
 #include "serial/SystemError.h"
 
@@ -31,6 +32,11 @@ std::vector<std::string> NumberedDevices(const std::string& prefix) {
 }
 
 constexpr int kLastCandidatePort = 50;
+
+// 0 when the device can be used (a network port answers), else the system's error number.
+int Probe(const std::string& device) {
+  return IsNetworkAddress(device) ? ProbeNetworkPort(device) : ProbeSerialDevice(device);
+}
 
 std::string EnvironmentDevice(int comNumber) {
   const std::string variable = "VIDAVA_COM" + std::to_string(comNumber);
@@ -78,6 +84,7 @@ std::vector<std::string> ByIdNames(const std::string& path, const std::string& b
 
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
   ComPortInfo info{ComDevice(comNumber), "", {}};
+  if (IsNetworkAddress(info.device)) return info;
   std::error_code ec;
   if (info.device.empty() || !std::filesystem::exists(info.device, ec)) {
     info.problem = "no device";
@@ -89,8 +96,14 @@ ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
 
 ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir) {
   ComPortInfo info = LocateComPort(comNumber, byIdDir);
-  if (info.problem.empty())
-    info.problem = DeviceProblem(ProbeSerialDevice(info.device), info.device);
+  if (!info.problem.empty()) return info;
+  const int err = Probe(info.device);
+  if (IsNetworkAddress(info.device)) {
+    info.answers = err == 0;
+    if (err != 0) info.problem = "does not answer";
+  } else {
+    info.problem = DeviceProblem(err, info.device);
+  }
   return info;
 }
 
@@ -100,7 +113,7 @@ std::vector<int> PortCandidates() {
   for (int number = 1; number <= kLastCandidatePort; ++number) {
     const std::string device = MappedDevice(number, present);
     if (device.empty()) continue;
-    const int err = ProbeSerialDevice(device);
+    const int err = Probe(device);
     if (err == 0 || SystemError(err, device).kind() == SerialError::Kind::InUse)
       candidates.push_back(number);
   }

@@ -5,9 +5,10 @@
 
 namespace vidava {
 
-// COMn names a device: VIDAVA_COM<n> in the environment when set (a full path), otherwise the
-// n-th present serial device in the order /dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS* (only those
-// with a UART), each group in numeric order. "" when there is none.
+// COMn names a device: VIDAVA_COM<n> in the environment when set (a full path, or a bus behind
+// a device server: tcp://HOST:PORT or rfc2217://HOST:PORT), otherwise the n-th present serial
+// device in the order /dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS* (only those with a UART), each
+// group in numeric order. "" when there is none.
 std::string ComDevice(int comNumber);
 
 // Where adapters are listed under names that stay the same whichever socket they are in.
@@ -17,12 +18,15 @@ struct ComPortInfo {
   std::string device;                  // "" when COMn names no device
   std::string problem;                 // "" when usable, else a short reason ("no device", ...)
   std::vector<std::string> byIdNames;  // other names of the device in the by-id folder
+  bool answers = false;                // a network port that took a connection when asked
 };
 
-// Where COMn points, found without opening anything: problem is "no device" or "".
+// Where COMn points, found without opening or connecting to anything: problem is "no device"
+// or "".
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
-// As LocateComPort, and also opens and closes the device to tell why it cannot be used. An
-// opening raises DTR and RTS, which resets some devices: only on the user's request.
+// As LocateComPort, and also opens and closes the device (connects to a network port) to tell
+// why it cannot be used. An opening raises DTR and RTS, which resets some devices: only on the
+// user's request.
 ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
 
 // The entries of byIdDir that lead to the same device as path, as full paths, sorted.

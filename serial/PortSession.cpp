@@ -1,6 +1,7 @@
 #include "serial/PortSession.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "serial/ISerialLink.h"
 #include "serial/TickClock.h"
@@ -9,19 +10,29 @@ namespace vidava {
 
 using namespace std::chrono_literals;
 using Direction = SerialDevice::Direction;
-using WaitResult = SerialDevice::WaitResult;
 
 namespace {
 
-constexpr auto kPassInterval = 50ms;         // the dispatcher looks at least this often
-constexpr auto kDeliveryTimeout = 3000ms;    // longest wait for the UI thread's handler
-constexpr auto kOutputStopTimeout = 5000ms;  // longest wait for the output thread to stop
-constexpr int kIdleWaitMs = 50;              // bound of every wait on the device
+// A batch without a line feed is handed over after this at the latest, however busy the line.
+constexpr auto kGatherLimit = 50ms;
+constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+constexpr int64_t kDeciding = 0;
+
+int64_t Nanos(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+int64_t CharacterTimeNs(const LineFormat& format) {
+  const int bits =
+      1 + format.dataBits + (format.parity == TParity::pNone ? 0 : 1) + format.stopBits;
+  return 1'000'000'000LL * bits / std::max(format.baud, 1);
+}
 
 }  // namespace
 
 PortSession::PortSession(std::unique_ptr<SerialDevice> device, TriggerChannel::Handler handler)
-    : device_(std::move(device)), channel_(std::move(handler)) {}
+    : device_(std::move(device)),
+      channel_(std::move(handler), [this](bool fresh) { DrainEvents(fresh); }) {}
 
 PortSession::~PortSession() {
   RequestStop();
@@ -30,33 +41,48 @@ PortSession::~PortSession() {
 
 void PortSession::Start(const std::string& path, const LineFormat& format) {
   device_->Open(path);
-  device_->Configure(format);
+  Configure(format);
   device_->RaiseModemLines();
-  lineThread_ = std::thread(&PortSession::LineEventLoop, this);
-  dispatcher_ = std::thread(&PortSession::DispatchLoop, this);
-  StartOutput();
+  worker_ = std::thread(&PortSession::Work, this);
+}
+
+void PortSession::Configure(const LineFormat& format) {
+  device_->Configure(format);
+  gatherGapNs_ = 2 * CharacterTimeNs(format);
 }
 
 void PortSession::RequestStop() {
   stop_ = true;
-  stopOutput_ = true;
   channel_.Abort();
-  device_->Interrupt(Direction::In);
-  device_->Interrupt(Direction::Out);
-  output_.Interrupt();
-  WakeDispatcher();
+  device_->Wake();
 }
 
 void PortSession::Stop() {
-  for (std::thread* t : {&lineThread_, &dispatcher_, &outputThread_}) {
-    if (t->joinable()) t->join();
-  }
+  if (worker_.joinable()) worker_.join();
   device_->Close();
 }
 
 void PortSession::SetTimerState(uint16_t handle, uint32_t ticks, bool activate) {
   timers_.Set(handle, ticks, activate, CurrentTick());
-  WakeDispatcher();  // the next expiry may now be earlier
+  // The worker sleeps until the next thing it knows of: wake it when that is now earlier.
+  if (const auto next = timers_.NextFiringTick()) {
+    const int64_t sleepUntil = sleepUntil_;
+    if (sleepUntil == kDeciding || Nanos(TickStart(*next)) < sleepUntil) device_->Wake();
+    return;
+  }
+  // Nothing is armed, but the worker may still sleep until an old expiry. A handler usually
+  // arms the next time-out at once, so inside a delivery this waits for the end of the pass.
+  if (channel_.Delivering()) {
+    idleCheck_ = true;
+  } else {
+    WakeFromOldExpiry();
+  }
+}
+
+void PortSession::WakeFromOldExpiry() {
+  const int64_t sleepUntil = sleepUntil_;
+  if (!timers_.NextFiringTick() && sleepUntil != kDeciding && sleepUntil != kNoDeadline)
+    device_->Wake();
 }
 
 void PortSession::WriteText(const std::string& text) {
@@ -64,146 +90,166 @@ void PortSession::WriteText(const std::string& text) {
     try {
       return device_->Write(data, size);
     } catch (const SerialError&) {
-      return 0;  // left to the output thread, which drops what a vanished device cannot take
+      return 0;  // left to the worker, which drops what a vanished device cannot take
     }
   };
   if (!output_.Append(text, writeNow)) {
     throw SerialError(SerialError::Kind::NoRoom, "No room in the output queue");
   }
+  if (!output_.Empty()) device_->Wake();  // the worker waits until the device takes more
 }
 
 char PortSession::ReadChar() {
   char c = 0;
   if (!ring_.Pop(c)) throw SerialError(SerialError::Kind::NoData, "No character received");
+  if (inputPaused_.exchange(false)) device_->Wake();  // there is room again
   return c;
 }
 
 void PortSession::DiscardOutput() {
-  StopOutput();
-  output_.Clear();
-  device_->Purge(Direction::Out);
-  StartOutput();
+  output_.Clear([this] { device_->Purge(Direction::Out); });
 }
 
 void PortSession::DiscardInput() {
   device_->Purge(Direction::In);
   ring_.Clear();
+  if (inputPaused_.exchange(false)) device_->Wake();
 }
 
-void PortSession::StartOutput() {
-  stopOutput_ = false;
-  device_->ResetInterrupt(Direction::Out);
-  {
-    std::lock_guard lock(outputDoneMutex_);
-    outputRunning_ = true;
-  }
-  outputThread_ = std::thread(&PortSession::OutputLoop, this);
-}
-
-void PortSession::StopOutput() {
-  stopOutput_ = true;
-  device_->Interrupt(Direction::Out);
-  output_.Interrupt();
-  {
-    std::unique_lock lock(outputDoneMutex_);
-    outputDone_.wait_for(lock, kOutputStopTimeout, [this] { return !outputRunning_; });
-  }
-  // Every wait of the output thread is short and its writes do not block, so it has
-  // finished by now.
-  if (outputThread_.joinable()) outputThread_.join();
-}
-
-void PortSession::WakeDispatcher() {
-  {
-    std::lock_guard lock(wakeMutex_);
-    woken_ = true;
-  }
-  wake_.notify_all();  // the threads pausing on it check their own condition
-}
-
-// Sleeps until characters arrive, a timer is due, or a pass interval has gone by.
-void PortSession::WaitForWork() {
-  auto deadline = std::chrono::steady_clock::now() + kPassInterval;
-  if (const auto next = timers_.NextFiringTick()) deadline = std::min(deadline, TickStart(*next));
-  std::unique_lock lock(wakeMutex_);
-  wake_.wait_until(lock, deadline, [this] { return woken_ || stop_; });
-  woken_ = false;
-}
-
-bool PortSession::Pause(std::chrono::milliseconds duration) {
-  std::unique_lock lock(wakeMutex_);
-  wake_.wait_for(lock, duration, [this] { return stop_.load(); });
-  return !stop_;
-}
-
-void PortSession::LineEventLoop() {
-  char buffer[1024];
+void PortSession::Work() {
   while (!stop_) {
-    const size_t room = ring_.Room();
-    if (room == 0) {
-      ring_.WaitForRoom(std::chrono::milliseconds(kIdleWaitMs));
-      continue;
-    }
-    const WaitResult result = device_->Wait(Direction::In, kIdleWaitMs);
-    if (result == WaitResult::Interrupted) break;
-    if (result == WaitResult::Timeout) continue;
+    const auto deadline = NextDeadline();
+    // Set before the ring is looked at, so that a reader making room meanwhile sees it.
+    inputPaused_ = true;
+    const bool watchInput = !hungUp_ && ring_.Room() > 0;
+    if (watchInput || hungUp_) inputPaused_ = false;
+    const bool watchOutput = !hungUp_ && !output_.Empty();
+    const Readiness ready = device_->Wait(watchInput, watchOutput, deadline);
+    if (stop_) break;
+    if (ready.readable || ready.hungUp) ReadInput(ready.hungUp);
+    if (ready.writable) WriteOutput();
+    if (hungUp_) output_.Clear();  // a vanished device takes nothing more
+    HandOver();
+  }
+}
+
+// The earliest of: the end of a batch's gathering, the next timer, and the moment a pass held
+// up by a handler under a modal box gives way to a nested one. None: sleep until woken.
+std::optional<PortSession::Clock::time_point> PortSession::NextDeadline() {
+  sleepUntil_ = kDeciding;
+  std::optional<Clock::time_point> deadline = gatherUntil_;
+  const auto earliest = [&deadline](Clock::time_point t) {
+    if (!deadline || t < *deadline) deadline = t;
+  };
+  // While a pass is posted, timers already due are its to take; waiting for them would spin.
+  const auto after = channel_.Posted() ? std::optional(CurrentTick()) : std::nullopt;
+  if (const auto tick = timers_.NextFiringTick(after)) earliest(TickStart(*tick));
+  if (const auto nesting = channel_.NestingDue()) earliest(*nesting);
+  sleepUntil_ = deadline ? Nanos(*deadline) : kNoDeadline;
+  return deadline;
+}
+
+void PortSession::ReadInput(bool hungUp) {
+  char buffer[1024];
+  size_t total = 0;
+  bool endsLine = false;
+  for (;;) {
+    const size_t room = std::min(ring_.Room(), sizeof buffer);
+    if (room == 0) break;
     size_t n = 0;
     try {
-      if (result == WaitResult::Ready) n = device_->Read(buffer, std::min(room, sizeof buffer));
+      n = device_->Read(buffer, room);
     } catch (const SerialError&) {
-      n = 0;  // a vanished device: keep the port until the window closes it
+      hungUp = true;  // a vanished device: keep the port, idle, until the window closes it
     }
-    if (n == 0) {
-      if (!Pause(std::chrono::milliseconds(kIdleWaitMs))) break;  // hung up: do not spin
-      continue;
-    }
+    if (n == 0) break;
     ring_.Push(buffer, n);
-    WakeDispatcher();
+    total += n;
+    endsLine = buffer[n - 1] == '\n';
+    if (n < room) break;
+  }
+  hungUp_ = hungUp_ || hungUp;
+  if (total == 0) return;
+  // A complete line goes at once; other characters wait for the rest of their burst, two
+  // character times after the last one, so a paced line costs one hand-over per reply.
+  const auto now = Clock::now();
+  if (!gatherStart_) gatherStart_ = now;
+  gatherUntil_ = endsLine ? now
+                          : std::min(now + std::chrono::nanoseconds(gatherGapNs_.load()),
+                                     *gatherStart_ + kGatherLimit);
+}
+
+void PortSession::WriteOutput() {
+  output_.WritePending([this](const char* data, size_t size) -> size_t {
+    try {
+      return device_->Write(data, size);
+    } catch (const SerialError&) {
+      return size;  // the device is gone; these characters cannot be sent
+    }
+  });
+}
+
+void PortSession::HandOver() {
+  const auto now = Clock::now();
+  bool post = false;
+  if (gatherUntil_ && (now >= *gatherUntil_ || hungUp_)) {
+    gatherStart_.reset();
+    gatherUntil_.reset();
+    post = true;
+  }
+  if (const auto tick = timers_.NextFiringTick(); tick && *tick <= CurrentTick()) post = true;
+  if (const auto nesting = channel_.NestingDue(); nesting && now >= *nesting) post = true;
+  if (!post) return;
+  channel_.Post([this] {
+    // Characters waiting go first: their handler may disarm a time-out due in the same pass,
+    // so the timers are then looked at on the UI thread after it.
+    if (!ring_.HasUnannounced()) TakeExpiredTimers();
+  });
+}
+
+void PortSession::DrainEvents(bool fresh) {
+  DeliverDue(fresh);
+  if (idleCheck_) {
+    idleCheck_ = false;
+    WakeFromOldExpiry();
   }
 }
 
-void PortSession::DispatchLoop() {
-  while (!stop_) {
-    WaitForWork();
-    if (stop_) break;
-    // Characters first: a handler that completes a reply disarms its time-out before the
-    // timers are looked at.
-    if (const size_t available = ring_.Count(); available > 0) {
-      const auto count = static_cast<uint16_t>(std::min<size_t>(available, 0xFFFF));
-      channel_.Deliver(MsgTriggerAvail, count, count, kDeliveryTimeout);
-    }
-    for (const uint16_t handle : timers_.TakeExpired(CurrentTick())) {
-      if (stop_) break;
-      channel_.Deliver(MsgTriggerTimer, handle, 0, kDeliveryTimeout);
-    }
-  }
-}
-
-void PortSession::OutputLoop() {
-  char chunk[256];
-  size_t length = 0;
-  size_t sent = 0;
-  while (!stopOutput_) {
-    if (sent == length) {
-      if (length > 0) output_.Sent();
-      length = output_.Take(chunk, sizeof chunk, std::chrono::milliseconds(kIdleWaitMs));
-      sent = 0;
+void PortSession::DeliverDue(bool fresh) {
+  for (;;) {
+    if (const auto handle = NextFiredTimer()) {
+      if (!channel_.Deliver(MsgTriggerTimer, *handle, 0)) return;
       continue;
     }
-    try {
-      sent += device_->Write(chunk + sent, length - sent);
-    } catch (const SerialError&) {
-      sent = length;  // the device is gone; these characters cannot be sent
+    bool delivered = false;
+    // A pass announces every unread character; a second look only characters new since.
+    if (fresh || ring_.HasUnannounced()) {
+      if (const size_t available = ring_.Announce(); available > 0) {
+        const auto count = static_cast<uint16_t>(std::min<size_t>(available, 0xFFFF));
+        if (!channel_.Deliver(MsgTriggerAvail, count, count)) return;
+        delivered = true;
+      }
     }
-    if (sent < length && device_->Wait(Direction::Out, kIdleWaitMs) == WaitResult::HungUp) {
-      if (!Pause(std::chrono::milliseconds(kIdleWaitMs))) break;
-    }
+    fresh = false;
+    if (TakeExpiredTimers()) continue;
+    if (!delivered) return;
   }
-  {
-    std::lock_guard lock(outputDoneMutex_);
-    outputRunning_ = false;
-  }
-  outputDone_.notify_all();
+}
+
+bool PortSession::TakeExpiredTimers() {
+  const std::vector<uint16_t> expired = timers_.TakeExpired(CurrentTick());
+  if (expired.empty()) return false;
+  std::lock_guard lock(firedMutex_);
+  fired_.insert(fired_.end(), expired.begin(), expired.end());
+  return true;
+}
+
+std::optional<uint16_t> PortSession::NextFiredTimer() {
+  std::lock_guard lock(firedMutex_);
+  if (fired_.empty()) return std::nullopt;
+  const uint16_t handle = fired_.front();
+  fired_.pop_front();
+  return handle;
 }
 
 }  // namespace vidava

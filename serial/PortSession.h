@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,20 +19,21 @@
 
 namespace vidava {
 
-// One opening of a port: the device, its buffers and timers, and the three worker threads
-// (line events, dispatcher, output). Created and driven by the UI thread.
+// One opening of a port: the device, its buffers and timers, and one worker thread that
+// sleeps on the device until characters arrive, the device can take queued output, a timer
+// falls due or the UI thread wakes it. Created and driven by the UI thread.
 class PortSession {
  public:
   PortSession(std::unique_ptr<SerialDevice> device, TriggerChannel::Handler handler);
-  ~PortSession();  // stops and joins the threads, closes the device
+  ~PortSession();  // stops and joins the worker, closes the device
   PortSession(const PortSession&) = delete;
   PortSession& operator=(const PortSession&) = delete;
 
-  // Opens and configures the device and starts the threads; throws SerialError.
+  // Opens and configures the device and starts the worker; throws SerialError.
   void Start(const std::string& path, const LineFormat& format);
-  void Configure(const LineFormat& format) { device_->Configure(format); }
+  void Configure(const LineFormat& format);
 
-  // Closing: the threads are told to stop and no further handler is called. Stop finishes it.
+  // Closing: the worker is told to stop and no further handler is called. Stop finishes it.
   void RequestStop();
   void Stop();
   bool Delivering() const { return channel_.Delivering(); }
@@ -44,14 +47,21 @@ class PortSession {
   void DiscardInput();
 
  private:
-  void LineEventLoop();
-  void DispatchLoop();
-  void OutputLoop();
-  void StartOutput();
-  void StopOutput();
-  void WakeDispatcher();
-  void WaitForWork();
-  bool Pause(std::chrono::milliseconds duration);  // false when stopping
+  using Clock = std::chrono::steady_clock;
+
+  void Work();
+  std::optional<Clock::time_point> NextDeadline();
+  void ReadInput(bool hungUp);
+  void HandOver();
+  void WriteOutput();
+  // UI thread: delivers, one at a time, what is due: timers the worker took first, then
+  // characters, then the timers due after their handler.
+  void DrainEvents(bool fresh);
+  void DeliverDue(bool fresh);
+  // UI thread: with nothing armed, the worker need not wake at the expiry it sleeps until.
+  void WakeFromOldExpiry();
+  bool TakeExpiredTimers();  // into fired_; true when any
+  std::optional<uint16_t> NextFiredTimer();
 
   std::unique_ptr<SerialDevice> device_;
   ReceiveRing ring_;
@@ -60,17 +70,24 @@ class PortSession {
   TriggerChannel channel_;
 
   std::atomic<bool> stop_{false};
-  std::atomic<bool> stopOutput_{false};
-  std::mutex wakeMutex_;
-  std::condition_variable wake_;
-  bool woken_ = false;  // guarded by wakeMutex_
-  std::mutex outputDoneMutex_;
-  std::condition_variable outputDone_;
-  bool outputRunning_ = false;  // guarded by outputDoneMutex_
+  // The ring is full, so the worker does not read the device until a reader makes room.
+  std::atomic<bool> inputPaused_{false};
+  // When the worker wakes next (nanoseconds of the steady clock; 0 while it decides): arming a
+  // timer that fires earlier wakes it.
+  std::atomic<int64_t> sleepUntil_{0};
+  // Two character times of the line: how long a batch without a line feed waits for more.
+  std::atomic<int64_t> gatherGapNs_{0};
+  std::mutex firedMutex_;
+  std::deque<uint16_t> fired_;  // timers taken when they fell due, not yet delivered
 
-  std::thread lineThread_;
-  std::thread dispatcher_;
-  std::thread outputThread_;
+  bool idleCheck_ = false;  // UI thread: the last armed timer went during a delivery
+
+  // Worker only.
+  bool hungUp_ = false;
+  std::optional<Clock::time_point> gatherStart_;
+  std::optional<Clock::time_point> gatherUntil_;
+
+  std::thread worker_;
 };
 
 }  // namespace vidava

@@ -2,8 +2,6 @@
 // and the tests; they carry bytes without framing and refuse a character format.
 #include <fcntl.h>
 #include <linux/serial.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -89,15 +87,8 @@ int OpenLocked(const std::string& path, int& err) {
 
 class PosixSerialDevice : public SerialDevice {
  public:
-  PosixSerialDevice() {
-    for (int& fd : wake_) fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  }
-  ~PosixSerialDevice() override {
-    Close();
-    for (int fd : wake_) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
+  PosixSerialDevice() = default;
+  ~PosixSerialDevice() override { Close(); }
 
   void Open(const std::string& path) override {
     Close();
@@ -164,29 +155,13 @@ class PosixSerialDevice : public SerialDevice {
     fd_ = -1;
   }
 
-  WaitResult Wait(Direction direction, int timeoutMs) override {
-    pollfd fds[2] = {{fd_, static_cast<short>(direction == Direction::In ? POLLIN : POLLOUT), 0},
-                     {wake_[Index(direction)], POLLIN, 0}};
-    const int n = poll(fds, 2, timeoutMs);
-    if (n <= 0) return WaitResult::Timeout;  // EINTR counts as a short wait
-    if (fds[1].revents != 0) return WaitResult::Interrupted;
-    if (fds[0].revents & (POLLIN | POLLOUT)) return WaitResult::Ready;
-    return WaitResult::HungUp;
+  Readiness Wait(bool watchInput, bool watchOutput, Deadline deadline) override {
+    return wait_.Wait(fd_, watchInput, watchOutput, deadline);
   }
 
-  void Interrupt(Direction direction) override {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(wake_[Index(direction)], &one, sizeof one);
-  }
-
-  void ResetInterrupt(Direction direction) override {
-    uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(wake_[Index(direction)], &count, sizeof count);
-  }
+  void Wake() override { wait_.Wake(); }
 
  private:
-  static int Index(Direction direction) { return direction == Direction::In ? 0 : 1; }
-
   [[noreturn]] void Fail() const { throw SystemError(errno, path_); }
 
   // A setting the driver accepts only in part is as much a failure as one it refuses.
@@ -207,7 +182,7 @@ class PosixSerialDevice : public SerialDevice {
   int fd_ = -1;
   std::string path_;
   bool isPty_ = false;
-  int wake_[2] = {-1, -1};
+  WakeableWait wait_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "serial/ReceiveRing.h"
 
+#include <algorithm>
+
 namespace vidava {
 
 size_t ReceiveRing::Push(const char* data, size_t size) {
@@ -7,18 +9,16 @@ size_t ReceiveRing::Push(const char* data, size_t size) {
   const size_t n = std::min(size, kCapacity - count_);
   for (size_t i = 0; i < n; ++i) buffer_[(head_ + count_ + i) % kCapacity] = data[i];
   count_ += n;
+  arrived_ += n;
   return n;
 }
 
 bool ReceiveRing::Pop(char& c) {
-  {
-    std::lock_guard lock(mutex_);
-    if (count_ == 0) return false;
-    c = buffer_[head_];
-    head_ = (head_ + 1) % kCapacity;
-    --count_;
-  }
-  roomMade_.notify_all();
+  std::lock_guard lock(mutex_);
+  if (count_ == 0) return false;
+  c = buffer_[head_];
+  head_ = (head_ + 1) % kCapacity;
+  --count_;
   return true;
 }
 
@@ -33,17 +33,20 @@ size_t ReceiveRing::Room() const {
 }
 
 void ReceiveRing::Clear() {
-  {
-    std::lock_guard lock(mutex_);
-    head_ = 0;
-    count_ = 0;
-  }
-  roomMade_.notify_all();
+  std::lock_guard lock(mutex_);
+  head_ = 0;
+  count_ = 0;
 }
 
-bool ReceiveRing::WaitForRoom(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return roomMade_.wait_for(lock, timeout, [this] { return count_ < kCapacity; });
+size_t ReceiveRing::Announce() {
+  std::lock_guard lock(mutex_);
+  announced_ = arrived_;
+  return count_;
+}
+
+bool ReceiveRing::HasUnannounced() const {
+  std::lock_guard lock(mutex_);
+  return arrived_ != announced_;
 }
 
 }  // namespace vidava

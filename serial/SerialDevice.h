@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "serial/ISerialLink.h"
+#include "serial/WakeableWait.h"
 
 namespace vidava {
 
@@ -23,7 +26,7 @@ struct LineFormat {
 class SerialDevice {
  public:
   enum class Direction { In, Out };
-  enum class WaitResult { Ready, Timeout, Interrupted, HungUp };
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
   virtual ~SerialDevice() = default;
 
@@ -37,11 +40,10 @@ class SerialDevice {
   virtual void Purge(Direction direction) = 0;
   virtual void Close() = 0;
 
-  // Waits until the device can move characters in the given direction, at most timeoutMs.
-  // Interrupt wakes that direction's waiter at once and keeps doing so until ResetInterrupt.
-  virtual WaitResult Wait(Direction direction, int timeoutMs) = 0;
-  virtual void Interrupt(Direction direction) = 0;
-  virtual void ResetInterrupt(Direction direction) = 0;
+  // The link's worker sleeps here: until the device is ready for what is watched, hangs up,
+  // Wake is called (from any thread) or the deadline passes.
+  virtual Readiness Wait(bool watchInput, bool watchOutput, Deadline deadline) = 0;
+  virtual void Wake() = 0;
 };
 
 std::unique_ptr<SerialDevice> MakeSerialDevice();

@@ -1,5 +1,6 @@
 #include "serial/TSerialLink.h"
 
+#include "serial/NetworkSerialDevice.h"
 #include "serial/PortMap.h"
 #include "serial/PortSession.h"
 
@@ -62,7 +63,8 @@ void TSerialLink::OpenPort() {
                       "COM" + std::to_string(comNumber_) + " has no serial device");
   }
   auto session = std::make_unique<PortSession>(
-      MakeSerialDevice(), [this](uint16_t msg, uint16_t handle, uint16_t data) {
+      IsNetworkAddress(device) ? MakeNetworkSerialDevice() : MakeSerialDevice(),
+      [this](uint16_t msg, uint16_t handle, uint16_t data) {
         if (onTrigger_) onTrigger_(this, msg, handle, data);
       });
   session->Start(device, format_);  // on failure the session closes what it opened

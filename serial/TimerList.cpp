@@ -44,11 +44,13 @@ std::vector<uint16_t> TimerList::TakeExpired(int64_t nowTick) {
   return fired;
 }
 
-std::optional<int64_t> TimerList::NextFiringTick() const {
+std::optional<int64_t> TimerList::NextFiringTick(std::optional<int64_t> afterTick) const {
   std::lock_guard lock(mutex_);
   std::optional<int64_t> next;
   for (const auto& [handle, timer] : timers_) {
-    if (timer.active && (!next || timer.expiry + 1 < *next)) next = timer.expiry + 1;
+    const int64_t firing = timer.expiry + 1;
+    if (!timer.active || (afterTick && firing <= *afterTick)) continue;
+    if (!next || firing < *next) next = firing;
   }
   return next;
 }

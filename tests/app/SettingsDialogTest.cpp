@@ -9,12 +9,14 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include "app/RadioGroup.h"
 #include "tests/app/ShellFixture.h"
+#include "tests/support/Loopback.h"
 #include "ui/SettingsCode.h"
 #include "ui/SettingsFile.h"
 
@@ -215,6 +217,39 @@ TEST_F(Settings, RadioGroupsWorkByKeyboard) {
   Type(Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), dialog.ComStopBit->Item(0));
   EXPECT_EQ(dialog.Choice().ComPort, 2);
+}
+
+// A bus behind a device server: the tip names the address, and only pointing at the button
+// connects, to tell whether it answers.
+TEST_F(Settings, ANetworkPortConnectsOnlyWhenPointedAt) {
+  int port = 0;
+  const int listener = testing::ListenOnLoopback(port);
+  ASSERT_GE(listener, 0);
+  const QString name = QString("rfc2217://127.0.0.1:%1").arg(port);
+  const auto connected = [listener] {
+    pollfd waiting{listener, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+  };
+  qputenv("VIDAVA_COM1", name.toLocal8Bit());
+  app->TVQR1->show();
+  QCoreApplication::processEvents();
+  QAbstractButton* com1 = app->TVQR1->ComPort->Item(0);
+  const QString shown = com1->toolTip();
+  const bool connectedByShow = connected();
+  QHelpEvent pointAt(QEvent::ToolTip, QPoint(2, 2), com1->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(com1, &pointAt);
+  const QString answering = com1->toolTip();
+  const bool connectedByPointing = connected();
+  ::close(listener);
+  QCoreApplication::sendEvent(com1, &pointAt);
+  const QString silent = com1->toolTip();
+  qunsetenv("VIDAVA_COM1");
+
+  EXPECT_EQ(shown, "COM1: " + name);
+  EXPECT_FALSE(connectedByShow);
+  EXPECT_EQ(answering, "COM1: " + name + " (answers)");
+  EXPECT_TRUE(connectedByPointing);
+  EXPECT_EQ(silent, "COM1: " + name + " (does not answer)");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void SimFixture::SetUp() {
   ASSERT_NE(mkdtemp(dir), nullptr);
   linkDir_ = dir;
   StartSimulator();
-  setenv(EnvName().c_str(), (linkDir_ + "/ttyVQR").c_str(), 1);
+  setenv(EnvName().c_str(), PortFor(linkDir_ + "/ttyVQR").c_str(), 1);
 }
 
 void SimFixture::TearDown() {

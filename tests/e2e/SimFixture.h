@@ -28,6 +28,9 @@ class SimFixture : public ::testing::Test {
   virtual std::vector<sim::StationSetup> Stations() const { return sim::DemoStations(); }
   virtual sim::LineOptions Line() const { return {}; }
   virtual int ComNumber() const { return 1; }
+  // The name COMn is given for the simulator's device: the device itself unless a derived
+  // fixture serves it some other way (a device server on the network).
+  virtual std::string PortFor(const std::string& device) { return device; }
 
   // Runs the Qt event loop until pred() holds or the deadline passes; returns pred().
   static bool SpinUntil(const std::function<bool()>& pred,

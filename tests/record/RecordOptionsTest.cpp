@@ -116,6 +116,11 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(line.ComParity, 2);
   EXPECT_EQ(line.ComBitLen, 1);
   EXPECT_EQ(line.ComStopBit, 1);
+  // A bus behind a device server stands in for COM1 the same way.
+  EXPECT_EQ(ParseRecordArguments({"--port", "rfc2217://plantbox:2000", "--addresses", "1",
+                                  "--interval", "5", "--out", "plant.txt"})
+                .device,
+            "rfc2217://plantbox:2000");
 
   // Line options left out keep the settings file's choice.
   const RecordOptions fromFile = ParseRecordArguments(RecordingWith({"--port", "COM3"}));

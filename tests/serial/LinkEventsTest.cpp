@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "serial/ReceiveRing.h"
 #include "tests/serial/LinkFixture.h"
 
 namespace vidava::testing {
@@ -132,6 +133,29 @@ TEST_F(LinkEventsTest, OutputQueueRefusesTextThatDoesNotFit) {
   } catch (const SerialError& error) {
     EXPECT_EQ(error.kind(), SerialError::Kind::NoRoom);
   }
+}
+
+// More than the ring holds arrives while the window reads nothing: the link stops reading the
+// device and goes on once there is room, so every character arrives, in order.
+TEST_F(LinkEventsTest, ABurstLargerThanTheRingArrivesWhole) {
+  readAnnounced = false;
+  std::string burst;
+  for (size_t i = 0; i < ReceiveRing::kCapacity + 2000; ++i)
+    burst += static_cast<char>('A' + i % 26);
+  pty.Send(burst.substr(0, 6000));
+  RunFor(100ms);
+  pty.Send(burst.substr(6000));
+  RunFor(100ms);
+  std::string read;
+  const auto deadline = steady_clock::now() + 3s;
+  while (read.size() < burst.size() && steady_clock::now() < deadline) {
+    try {
+      read += link.ReadChar();
+    } catch (const SerialError&) {
+      RunFor(5ms);
+    }
+  }
+  EXPECT_EQ(read, burst);
 }
 
 TEST_F(LinkEventsTest, UnknownTimerHandleIsAnError) {

@@ -1,8 +1,10 @@
 #include "tests/serial/SerialTestSupport.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "tests/support/Loopback.h"
 
 namespace vidava::testing {
 
@@ -66,21 +70,77 @@ void PtyPair::Send(const std::string& text) const {
   }
 }
 
-std::string PtyPair::Receive(std::chrono::milliseconds timeout, size_t expected) const {
+namespace {
+
+// Everything that arrives on fd within timeout (returns early once expected arrived).
+std::string ReceiveOn(int fd, std::chrono::milliseconds timeout, size_t expected) {
   std::string received;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (received.size() < expected) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[4096];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
+    const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     received.append(buffer, static_cast<size_t>(n));
   }
   return received;
+}
+
+}  // namespace
+
+std::string PtyPair::Receive(std::chrono::milliseconds timeout, size_t expected) const {
+  return ReceiveOn(master_, timeout, expected);
+}
+
+LoopbackServer::LoopbackServer() {
+  listener_ = ListenOnLoopback(port_);
+  if (listener_ < 0) throw std::runtime_error("no loopback listener");
+}
+
+LoopbackServer::~LoopbackServer() {
+  CloseConnection();
+  StopListening();
+}
+
+std::string LoopbackServer::Address(const std::string& scheme) const {
+  return scheme + "://127.0.0.1:" + std::to_string(port_);
+}
+
+bool LoopbackServer::ConnectionWaiting() const {
+  pollfd ready{listener_, POLLIN, 0};
+  return listener_ >= 0 && poll(&ready, 1, 0) > 0;
+}
+
+bool LoopbackServer::Accept(std::chrono::milliseconds timeout) {
+  pollfd ready{listener_, POLLIN, 0};
+  if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
+  connection_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+  return connection_ >= 0;
+}
+
+void LoopbackServer::Send(const std::string& bytes) const {
+  if (send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("loopback send failed");
+  }
+}
+
+std::string LoopbackServer::Receive(std::chrono::milliseconds timeout, size_t expected) const {
+  return ReceiveOn(connection_, timeout, expected);
+}
+
+void LoopbackServer::CloseConnection() {
+  if (connection_ >= 0) close(connection_);
+  connection_ = -1;
+}
+
+void LoopbackServer::StopListening() {
+  if (listener_ >= 0) close(listener_);
+  listener_ = -1;
 }
 
 }  // namespace vidava::testing

@@ -39,4 +39,29 @@ class PtyPair {
   std::string device_;
 };
 
+// A device server on 127.0.0.1 (a free port) for the link's network ports: it accepts the
+// link's connection and sends and receives raw bytes on it.
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  // scheme://127.0.0.1:PORT
+  std::string Address(const std::string& scheme) const;
+  // True when a connection waits to be accepted (nothing is accepted by asking).
+  bool ConnectionWaiting() const;
+  bool Accept(std::chrono::milliseconds timeout);
+  void Send(const std::string& bytes) const;
+  std::string Receive(std::chrono::milliseconds timeout, size_t expected = SIZE_MAX) const;
+  void CloseConnection();  // as a device server that goes away
+  void StopListening();
+
+ private:
+  int listener_ = -1;
+  int connection_ = -1;
+  int port_ = 0;
+};
+
 }  // namespace vidava::testing

@@ -1,6 +1,9 @@
 // Timer bookkeeping, the receive ring and the output queue, without threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "serial/ISerialLink.h"
 #include "serial/OutputQueue.h"
 #include "serial/ReceiveRing.h"
@@ -52,6 +55,18 @@ TEST(TimerListTest, HandlesAreDistinctAndUnknownOnesRefused) {
   EXPECT_THROW(timers.Set(999, 1, true, 0), SerialError);
 }
 
+// The worker, while a pass is under way, waits only for timers not yet due.
+TEST(TimerListTest, NextFiringAfterATickLeavesOutTimersAlreadyDue) {
+  TimerList timers;
+  const uint16_t soon = timers.Add();
+  const uint16_t later = timers.Add();
+  timers.Set(soon, 2, true, 100);
+  timers.Set(later, 9, true, 100);
+  EXPECT_EQ(timers.NextFiringTick(), 103);
+  EXPECT_EQ(timers.NextFiringTick(103), 110);
+  EXPECT_FALSE(timers.NextFiringTick(110).has_value());
+}
+
 TEST(ReceiveRingTest, KeepsOrderAcrossTheWrapAndRefusesOverflow) {
   ReceiveRing ring;
   const std::string first(ReceiveRing::kCapacity - 3, 'a');
@@ -67,11 +82,47 @@ TEST(ReceiveRingTest, KeepsOrderAcrossTheWrapAndRefusesOverflow) {
   EXPECT_EQ(tail.size(), ReceiveRing::kCapacity);
 }
 
+TEST(ReceiveRingTest, AnnouncingCountsEveryUnreadCharacterOnce) {
+  ReceiveRing ring;
+  ring.Push("abc", 3);
+  EXPECT_TRUE(ring.HasUnannounced());
+  EXPECT_EQ(ring.Announce(), 3u);
+  EXPECT_FALSE(ring.HasUnannounced());
+  ring.Push("d", 1);
+  EXPECT_TRUE(ring.HasUnannounced());
+  EXPECT_EQ(ring.Announce(), 4u);
+}
+
 TEST(OutputQueueTest, TextIsQueuedWholeOrNotAtAll) {
   OutputQueue queue;
   EXPECT_TRUE(queue.Append(std::string(OutputQueue::kCapacity - 2, 'x')));
   EXPECT_FALSE(queue.Append("abc"));
   EXPECT_TRUE(queue.Append("ab"));
+}
+
+// A device that takes a few characters at a time gets them all, in order, and nothing twice.
+TEST(OutputQueueTest, WhatTheDeviceDoesNotTakeWaitsInOrder) {
+  OutputQueue queue;
+  std::string device;
+  size_t room = 3;
+  const auto write = [&](const char* data, size_t size) {
+    const size_t n = std::min(size, room);
+    device.append(data, n);
+    room -= n;
+    return n;
+  };
+  ASSERT_TRUE(queue.Append("ABCDE", write));
+  EXPECT_EQ(device, "ABC");
+  ASSERT_TRUE(queue.Append("FG", write));  // behind the waiting ones, not straight through
+  EXPECT_EQ(device, "ABC");
+  room = 2;
+  queue.WritePending(write);
+  EXPECT_EQ(device, "ABCDE");
+  EXPECT_FALSE(queue.Empty());
+  room = 100;
+  queue.WritePending(write);
+  EXPECT_EQ(device, "ABCDEFG");
+  EXPECT_TRUE(queue.Empty());
 }
 
 }  // namespace
