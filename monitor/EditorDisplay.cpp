@@ -116,6 +116,17 @@ void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16
   }
 }
 
+void ParameterEditor::ParameterPassRead() {
+  state_.ValuesRead = true;
+}
+
+void ParameterEditor::ForgetValues() {
+  state_.ValuesRead = false;
+  for (const auto& [field, r] : FieldRegisters()) field->clear();
+  for (const auto& [list, r] : ComboRegisters()) list->setCurrentIndex(-1);
+  EnableRule(false);
+}
+
 // Shows the group box of a control method (0 PID, 1 ON-OFF, 2 MANUAL) in place of the others.
 void ParameterEditor::ShowMethodBox(int method) {
   const std::array<QGroupBox*, 3> boxes{PIDBox, OnOffBox, ManuBox};

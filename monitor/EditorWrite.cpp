@@ -117,7 +117,7 @@ void ParameterEditor::OnKeyPress(QLineEdit* Sender, int Key) {
     if (field != Sender) continue;
     state_.TenthsEntry = EnteredInTenths(r);
     if (NeedsUnlock(r)) engine_.RequestUnlock(true);
-    if (Key != EnterKey) return;
+    if (Key != EnterKey || !state_.ValuesRead) return;
     const std::string data = ParseEntry(field->text().toStdString(), state_.TenthsEntry);
     if (data == "Err") return;
     engine_.Write(WriteRequest(SelectedAddress(), r, data), false);
@@ -129,9 +129,9 @@ void ParameterEditor::CtrlSetSelect(QComboBox* Sender) {
   for (const auto& [list, r] : ComboRegisters()) {
     if (list != Sender) continue;
     const int index = list->currentIndex();
-    if (index < 0) return;
+    if (index < 0 || !state_.ValuesRead) return;
     if (r == reg::InputType) engine_.SetInputDecimal(IsDecimalInputType(index));
-    engine_.Write(WriteRequest(SelectedAddress(), r, index), NeedsUnlock(r));
+    engine_.Write(WriteRequest(SelectedAddress(), r, index), NeedsUnlock(r), r == reg::InputType);
     return;
   }
 }

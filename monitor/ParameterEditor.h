@@ -36,6 +36,7 @@ struct EditorState {
   bool ShowDecimal = false;
   bool FactoryShown = false;
   bool CodeAccepted = false;
+  bool ValuesRead = false;  // the fields hold what the selected controller holds
   bool SaveRequested = false;
   bool OpenRequested = false;
   std::string ParamFileName;  // last file chosen in either dialog, without its folder
@@ -132,6 +133,11 @@ class ParameterEditor : public QObject {
 
   // What the window hands on from the engine.
   void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
+  // Phases 4 to 11 are read: what the fields show is the selected controller's.
+  void ParameterPassRead();
+  // The selected slot now names another controller: nothing of the last one stays to be
+  // written to it.
+  void ForgetValues();
   void ShowEditorRule();
   void HideEditorRule();
   void FactoryRule(bool show);

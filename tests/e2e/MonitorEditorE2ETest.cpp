@@ -120,6 +120,55 @@ TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
             FormatTenths(Peek(NewSource, reg::KP), true));
 }
 
+// A download stays on the controller it started on while the user looks at another slot.
+TEST_F(EditorOnSimulator, WriteToSelectWritesItsOwnControllerWhenAnotherSlotIsSelected) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  Connect(3, OldSource);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[3]; }, 5000ms));
+  ConnectAndSelect(2, NewTarget);
+  std::vector<uint16_t> bystander;
+  for (int r : Carried) bystander.push_back(Peek(OldSource, r));
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().DownloadStep >= DownloadSteps / 2; }, 5000ms));
+  window_->Image1Click(3);
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ExpectCarried(NewSource, NewTarget);
+  for (size_t n = 0; n < bystander.size(); ++n)
+    EXPECT_EQ(Peek(OldSource, Carried[n]), bystander[n]) << std::hex << Carried[n];
+  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(EditorOnSimulator, CancellingTheSlotOfAnUploadEndsItAndTheOthersArePolledOn) {
+  ConnectAndWaitForEditor(1, NewSource);
+  Connect(2, NewTarget);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  window_->Editor().LoadBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().UploadCount >= 40; }, 10000ms));
+  window_->RunStopBtClick(1 + SlotCount);
+  ASSERT_TRUE(SpinUntil([&] { return !dialogs_.shown.empty(); }, 2000ms));
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Upload incomplete: "));
+  EXPECT_FALSE(edit().BufferValid);
+  const int before = state().RequestCount[2];
+  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[2] > before + 5; }, 5000ms));
+  EXPECT_EQ(state().ErrorCount[2], 0);
+}
+
+// A clone onto a controller whose input type showed no decimals: the slot shows them after.
+TEST_F(EditorOnSimulator, ACloneShowsTheDecimalsOfTheNewInputType) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  ConnectAndSelect(2, NewTarget);
+  ASSERT_FALSE(state().HasDecimal[2]);
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  EXPECT_TRUE(SpinUntil(
+      [&] { return window_->EditS[2]->text().toStdString() == FormatSlotValue(456, true); },
+      5000ms));
+  EXPECT_TRUE(state().HasDecimal[2]);
+}
+
 // A transfer ends with its window: the next opening waits the normal time for a reply.
 TEST_F(EditorOnSimulator, ClosingDuringABroadcastLeavesTheNextOpeningItsNormalTimeout) {
   ConnectAndWaitForEditor(1, NewSource);
