@@ -5,6 +5,8 @@
 #include <QString>
 #include <bitset>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +174,12 @@ class ParameterEditor : public QObject {
   std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
   int SelectedAddress() const;
 
+  // What the user is typing survives a re-read (EditorEntry.cpp).
+  void Fill(QLineEdit* field, const QString& text);
+  void Pick(QComboBox* list, int index);
+  void EndEntry(QLineEdit* field);
+  void ForgetEntries();
+
   // The parameter file (EditorFile.cpp).
   void SaveToFile();
   void OpenFromFile();
@@ -181,6 +189,9 @@ class ParameterEditor : public QObject {
   QWidget& window_;
   PollEngine& engine_;
   EditorState state_;
+  std::map<QLineEdit*, QString> readValue_;  // the controller's latest value of each field
+  std::set<QLineEdit*> typedIn_;             // fields the user changed since they were filled
+  std::map<QComboBox*, int> pendingPick_;    // items read while their list was open
 };
 
 }  // namespace vidava::monitor
