@@ -19,8 +19,8 @@
 namespace vidava::monitor {
 namespace {
 
-void Show(QLineEdit* field, const std::string& text) {
-  field->setText(QString::fromStdString(text));
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
 }
 
 QString Plain(int value) {
@@ -46,74 +46,86 @@ void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16
   const bool decimal = state_.ShowDecimal;
   switch (phase) {
     case 4: {
-      Show(UpLimit1, FormatTenths(w1, decimal));
-      Show(DnLimit1, FormatTenths(w2, decimal));
-      Show(UpLimit2, FormatTenths(w3, decimal));
-      Show(SetV, FormatTenths(s.SlotSV[slot] & 0xFFFF, decimal));
+      Fill(UpLimit1, Text(FormatTenths(w1, decimal)));
+      Fill(DnLimit1, Text(FormatTenths(w2, decimal)));
+      Fill(UpLimit2, Text(FormatTenths(w3, decimal)));
+      Fill(SetV, Text(FormatTenths(s.SlotSV[slot] & 0xFFFF, decimal)));
       const int fw = s.FirmwareWord[slot];
       FWVersion->setText(FWCaption + " " + Plain(fw >> 8) + "." +
                          QString::fromStdString(HexByte(fw & 0xFF)));
       break;
     }
     case 5:
-      Show(DnLimit2, FormatTenths(w1, decimal));
-      Show(UpLimit, FormatTenths(w2, decimal));
-      Show(DnLimit, FormatTenths(w3, decimal));
+      Fill(DnLimit2, Text(FormatTenths(w1, decimal)));
+      Fill(UpLimit, Text(FormatTenths(w2, decimal)));
+      Fill(DnLimit, Text(FormatTenths(w3, decimal)));
       break;
     case 6:
-      Show(KP, FormatTenths(w1, true));
-      KI->setText(Plain(w2));
-      KD->setText(Plain(w3));
+      Fill(KP, Text(FormatTenths(w1, true)));
+      Fill(KI, Plain(w2));
+      Fill(KD, Plain(w3));
       break;
     case 7:
-      Show(Hyst, FormatTenths(w1, decimal));
-      Show(CurrHi, FormatSigned(w2));
-      Show(CurrLo, FormatSigned(w3));
+      Fill(Hyst, Text(FormatTenths(w1, decimal)));
+      Fill(CurrHi, Text(FormatSigned(w2)));
+      Fill(CurrLo, Text(FormatSigned(w3)));
       break;
     case 8:
-      SumOffs->setText(Plain(w1 & 0xFF));
-      ComWrite->setCurrentIndex(w2 & bits::WriteAllowed ? 1 : 0);
-      RunStop->setCurrentIndex(w2 & bits::Running ? 1 : 0);
-      HeatCool->setCurrentIndex(w2 & bits::Cooling ? 1 : 0);
-      DegUnit->setCurrentIndex(w2 & bits::UnitC470F ? 1 : 0);
+      Fill(SumOffs, Plain(w1 & 0xFF));
+      Pick(ComWrite, w2 & bits::WriteAllowed ? 1 : 0);
+      Pick(RunStop, w2 & bits::Running ? 1 : 0);
+      Pick(HeatCool, w2 & bits::Cooling ? 1 : 0);
+      Pick(DegUnit, w2 & bits::UnitC470F ? 1 : 0);
       EnableRule(s.WriteAllowed[slot]);
       break;
     case 9:
-      InputType->setCurrentIndex(w1);
-      CtrlSet->setCurrentIndex(w2);
-      HCPeriodPID->setText(Plain(w3));
-      HCPeriod->setText(Plain(w3));
+      Pick(InputType, w1);
+      Pick(CtrlSet, w2);
+      Fill(HCPeriodPID, Plain(w3));
+      Fill(HCPeriod, Plain(w3));
       if (state_.EditorShown) ShowMethodBox(w2);
       break;
     case 10:
-      PDOffs->setText(Plain(w1));
-      Show(TPOffs, FormatTenths(w2, true));
+      Fill(PDOffs, Plain(w1));
+      Fill(TPOffs, Text(FormatTenths(w2, true)));
       break;
     case 11: {
-      ALM1Mode->setCurrentIndex(w1);
-      ALM2Mode->setCurrentIndex(w2);
+      Pick(ALM1Mode, w1);
+      Pick(ALM2Mode, w2);
       // Auto tuning exists only on newer firmware.
       const bool tuning = IsNewFirmware(s.FirmwareWord[slot]);
       ATLB->setVisible(tuning);
       ATCombo->setVisible(tuning);
-      if (tuning) ATCombo->setCurrentIndex(s.AutoTuneState[slot]);
+      if (tuning) Pick(ATCombo, s.AutoTuneState[slot]);
       break;
     }
     case 12:
-      Show(RTDOfs, FormatTenths(w1, true));
-      Show(RTDGain, FormatSigned(w2));
-      Show(ColdOfs, FormatTenths(w3, true));
+      Fill(RTDOfs, Text(FormatTenths(w1, true)));
+      Fill(RTDGain, Text(FormatSigned(w2)));
+      Fill(ColdOfs, Text(FormatTenths(w3, true)));
       break;
     case 13:
-      Show(TCGain, FormatSigned(w1));
-      Show(TCOfs, FormatSigned(w2));
+      Fill(TCGain, Text(FormatSigned(w1)));
+      Fill(TCOfs, Text(FormatSigned(w2)));
       break;
     case 14:
-      OutputType->setCurrentIndex(w1);
+      Pick(OutputType, w1);
       break;
     default:
       break;
   }
+}
+
+void ParameterEditor::ParameterPassRead() {
+  state_.ValuesRead = true;
+}
+
+void ParameterEditor::ForgetValues() {
+  state_.ValuesRead = false;
+  ForgetEntries();
+  for (const auto& [field, r] : FieldRegisters()) field->clear();
+  for (const auto& [list, r] : ComboRegisters()) list->setCurrentIndex(-1);
+  EnableRule(false);
 }
 
 // Shows the group box of a control method (0 PID, 1 ON-OFF, 2 MANUAL) in place of the others.
@@ -171,6 +183,7 @@ void ParameterEditor::EnableRule(bool enable) {
 
 void ParameterEditor::ResetEditor() {
   state_ = EditorState{};
+  ForgetEntries();
   // A transfer ends with its window: the next opening finds the panel usable.
   OpPanel->setEnabled(true);
   HideUploadProgress();

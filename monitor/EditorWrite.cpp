@@ -77,7 +77,10 @@ std::vector<std::pair<QComboBox*, int>> ParameterEditor::ComboRegisters() const 
 }
 
 void ParameterEditor::ConnectEditorHandlers() {
-  for (const auto& [field, r] : FieldRegisters()) field->installEventFilter(this);
+  for (const auto& [field, r] : FieldRegisters()) {
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textEdited, this, [this, field = field] { typedIn_.insert(field); });
+  }
   for (const auto& [list, r] : ComboRegisters())
     connect(list, &QComboBox::activated, this, [this, list = list] { CtrlSetSelect(list); });
   for (QPushButton* clear : {ClearBt1, ClearBt2})
@@ -93,9 +96,13 @@ void ParameterEditor::ConnectEditorHandlers() {
 }
 
 bool ParameterEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (auto* field = qobject_cast<QLineEdit*>(watched)) EndEntry(field);
+  }
   if (event->type() == QEvent::KeyPress) {
     if (auto* field = qobject_cast<QLineEdit*>(watched)) {
       const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape) EndEntry(field);
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
       const QString text = key->text();
       OnKeyPress(field, enter ? EnterKey : (text.isEmpty() ? 0 : text.at(0).unicode()));
@@ -117,10 +124,11 @@ void ParameterEditor::OnKeyPress(QLineEdit* Sender, int Key) {
     if (field != Sender) continue;
     state_.TenthsEntry = EnteredInTenths(r);
     if (NeedsUnlock(r)) engine_.RequestUnlock(true);
-    if (Key != EnterKey) return;
+    if (Key != EnterKey || !state_.ValuesRead) return;
     const std::string data = ParseEntry(field->text().toStdString(), state_.TenthsEntry);
     if (data == "Err") return;
     engine_.Write(WriteRequest(SelectedAddress(), r, data), false);
+    typedIn_.erase(field);  // the write's echo brings the value read back
     return;
   }
 }
@@ -129,9 +137,10 @@ void ParameterEditor::CtrlSetSelect(QComboBox* Sender) {
   for (const auto& [list, r] : ComboRegisters()) {
     if (list != Sender) continue;
     const int index = list->currentIndex();
-    if (index < 0) return;
+    if (index < 0 || !state_.ValuesRead) return;
+    pendingPick_.erase(list);  // the user's choice stands over what was read meanwhile
     if (r == reg::InputType) engine_.SetInputDecimal(IsDecimalInputType(index));
-    engine_.Write(WriteRequest(SelectedAddress(), r, index), NeedsUnlock(r));
+    engine_.Write(WriteRequest(SelectedAddress(), r, index), NeedsUnlock(r), r == reg::InputType);
     return;
   }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <bitset>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +38,7 @@ struct EditorState {
   bool ShowDecimal = false;
   bool FactoryShown = false;
   bool CodeAccepted = false;
+  bool ValuesRead = false;  // the fields hold what the selected controller holds
   bool SaveRequested = false;
   bool OpenRequested = false;
   std::string ParamFileName;  // last file chosen in either dialog, without its folder
@@ -132,6 +135,11 @@ class ParameterEditor : public QObject {
 
   // What the window hands on from the engine.
   void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
+  // Phases 4 to 11 are read: what the fields show is the selected controller's.
+  void ParameterPassRead();
+  // The selected slot now names another controller: nothing of the last one stays to be
+  // written to it.
+  void ForgetValues();
   void ShowEditorRule();
   void HideEditorRule();
   void FactoryRule(bool show);
@@ -166,6 +174,12 @@ class ParameterEditor : public QObject {
   std::vector<std::pair<QComboBox*, int>> ComboRegisters() const;
   int SelectedAddress() const;
 
+  // What the user is typing survives a re-read (EditorEntry.cpp).
+  void Fill(QLineEdit* field, const QString& text);
+  void Pick(QComboBox* list, int index);
+  void EndEntry(QLineEdit* field);
+  void ForgetEntries();
+
   // The parameter file (EditorFile.cpp).
   void SaveToFile();
   void OpenFromFile();
@@ -175,6 +189,9 @@ class ParameterEditor : public QObject {
   QWidget& window_;
   PollEngine& engine_;
   EditorState state_;
+  std::map<QLineEdit*, QString> readValue_;  // the controller's latest value of each field
+  std::set<QLineEdit*> typedIn_;             // fields the user changed since they were filled
+  std::map<QComboBox*, int> pendingPick_;    // items read while their list was open
 };
 
 }  // namespace vidava::monitor

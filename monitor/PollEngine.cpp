@@ -73,10 +73,11 @@ void PollEngine::ClearCounters(int slot) {
   s_.RequestCount[slot] = s_.ErrorCount[slot] = 0;
 }
 
-void PollEngine::Write(const std::string& frame, bool unlockFirst) {
+void PollEngine::Write(const std::string& frame, bool unlockFirst, bool identifyAfter) {
   s_.TargetSlot = s_.SelectedSlot;
   s_.PendingWrite = frame;
   s_.WritePending = true;
+  s_.IdentifyAfterWrite = identifyAfter;
   if (unlockFirst) s_.UnlockPending = true;
 }
 
@@ -126,13 +127,18 @@ void PollEngine::StartCycle() {
   bool selectedChanged = false;
   for (int n = 1; n <= SlotCount; ++n) {
     if (s_.EnteredAddress[n] == s_.SlotAddress[n]) continue;
-    s_.SlotAddress[n] = s_.EnteredAddress[n];
     if (n == s_.SelectedSlot) selectedChanged = true;
-    listener_.AddressChanged(n);
+    TakeEnteredAddress(n);
   }
-  if (selectedChanged) s_.ReloadRequested = true;
   s_.PollPhase = (selectedChanged || s_.RescanRequested) ? 0 : 1;
   s_.IdentStep = 0;
+}
+
+// The slot goes on with the address its box holds; the selected slot's editor is read anew.
+void PollEngine::TakeEnteredAddress(int slot) {
+  s_.SlotAddress[slot] = s_.EnteredAddress[slot];
+  if (slot == s_.SelectedSlot) s_.ReloadRequested = true;
+  listener_.AddressChanged(slot);
 }
 
 void PollEngine::SendNextRequest() {
@@ -219,10 +225,16 @@ void PollEngine::EndBroadcastStep() {
 void PollEngine::EndDownload(bool broadcast) {
   s_.Downloading = s_.Broadcasting = s_.WritePending = false;
   exchange_.SetTimeoutTicks(ReplyTimeoutTicks);
-  // Show what the controller holds now.
+  // Show what the controllers hold now, identified again: the input type may have changed.
+  s_.RescanRequested = true;
   StartCycle();
   s_.ReloadRequested = true;
   listener_.DownloadEnded(s_.DownloadEchoes, broadcast);
+}
+
+void PollEngine::EndUpload() {
+  s_.Uploading = s_.LoadRequested = false;
+  listener_.UploadEnded(s_.UploadImage, s_.UploadSeen);
 }
 
 // A transfer whose controller is gone ends there: it must not carry on with another one (a

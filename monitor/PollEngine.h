@@ -50,7 +50,8 @@ struct PollState {
   // Work handed over by the parameter editor, all for TargetSlot.
   int TargetSlot = 1;
   bool WritePending = false;
-  std::string PendingWrite;  // complete frame, LRC and CR LF included
+  std::string PendingWrite;         // complete frame, LRC and CR LF included
+  bool IdentifyAfterWrite = false;  // the write changes what identification reads
   bool UnlockPending = false;
   bool LoadRequested = false;
   bool Uploading = false;
@@ -86,11 +87,11 @@ class PollEngine {
     virtual void ParameterPassRead() = 0;
     // Phases 12 to 14 are read as well.
     virtual void FactoryPassRead() = 0;
-    // A slot's address changed at the start of a cycle: its values are another controller's.
+    // A slot's address changed: what it shows belongs to another controller until read again.
     virtual void AddressChanged(int slot) = 0;
     // An exchange of slot ended with code (0: good); the counters have been updated.
     virtual void ExchangeEnded(int slot, int code) = 0;
-    // slot stopped answering; the window cancels it.
+    // slot stopped answering and is no longer connected.
     virtual void SlotDropped(int slot) = 0;
     // The line is free between two exchanges: the editor's file work runs here.
     virtual void BetweenExchanges() = 0;
@@ -123,8 +124,9 @@ class PollEngine {
   void SendNextRequest();
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
 
-  // Work from the parameter editor, for the selected slot.
-  void Write(const std::string& frame, bool unlockFirst);
+  // Work from the parameter editor, for the selected slot. A write that changes what the
+  // identification reads (the input type) is followed by a new identification.
+  void Write(const std::string& frame, bool unlockFirst, bool identifyAfter = false);
   // A key press in a field: the unlock write goes out ahead of an unlock-first field's write;
   // any other field withdraws one not yet sent.
   void RequestUnlock(bool wanted);
@@ -150,7 +152,9 @@ class PollEngine {
   void StoreUploadWord(uint16_t w1);
   void HandleWriteEcho();
   void EndDownload(bool broadcast);
+  void EndUpload();
   void AbandonTransfer();
+  void TakeEnteredAddress(int slot);
   void AdvancePollPosition();
   void EndOfSweep();
   void EndOfParameterPhase();

@@ -35,6 +35,12 @@ void PollEngine::HandleReply() {
       break;
     case FunctionReadRefused:
       s_.ErrorCode = reply.exceptionCode;
+      // Asking again would be refused again for ever: the upload ends incomplete.
+      if (s_.Uploading) {
+        ReportResult();
+        EndUpload();
+        return SendNextRequest();
+      }
       break;
     default:
       // The factory commands carry a function code of their own; their echo is the frame
@@ -104,8 +110,7 @@ void PollEngine::StoreUploadWord(uint16_t w1) {
     listener_.TransferProgress(s_.UploadCount * 100 / cells);
     return;
   }
-  s_.Uploading = false;
-  listener_.UploadEnded(s_.UploadImage, s_.UploadSeen);
+  EndUpload();
 }
 
 void PollEngine::HandleWriteEcho() {
@@ -124,11 +129,12 @@ void PollEngine::HandleWriteEcho() {
       if (s_.DownloadStep >= DownloadSteps) return EndDownload(false);
     }
     if (!s_.Downloading) {
-      // Show what the controller holds now.
+      // Show what the controller holds now; a new input type changes its decimals.
+      if (s_.IdentifyAfterWrite) s_.RescanRequested = true;
       StartCycle();
       s_.ReloadRequested = true;
     }
-    s_.WritePending = false;
+    s_.WritePending = s_.IdentifyAfterWrite = false;
   }
 }
 

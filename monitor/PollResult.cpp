@@ -22,7 +22,12 @@ void PollEngine::ReportResult() {
   }
   if (code == TimeoutError && ++s_.TimeoutRun[slot] >= TimeoutsToDrop) DropSilentSlot(slot);
   ++s_.ErrorCount[slot];
-  s_.SlotAddress[slot] = s_.EnteredAddress[slot];
+  // A new address typed for a failing slot is tried at once, as another controller: the cycle
+  // starts again with its identification.
+  if (s_.SlotConnected[slot] && s_.SlotAddress[slot] != s_.EnteredAddress[slot]) {
+    TakeEnteredAddress(slot);
+    StartCycle();
+  }
   if (code > LastReadCode && (s_.WritePending || s_.UnlockPending)) {
     // The failed write is not repeated; the editor shows what the controller holds.
     s_.WritePending = s_.UnlockPending = false;

@@ -44,6 +44,7 @@ void TVQR2::ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
 }
 
 void TVQR2::ParameterPassRead() {
+  editor_->ParameterPassRead();
   if (editor_->State().EditorShown) return;
   if (ShowEditorOnLoad) ShowEditor();
   ShowEditorOnLoad = false;
@@ -53,10 +54,12 @@ void TVQR2::FactoryPassRead() {
   if (!editor_->State().FactoryShown) editor_->FactoryRule(true);
 }
 
-// The slot's trend and, for the selected slot, the factory fields belonged to another controller.
+// The slot's trend and, for the selected slot, the editor's values belonged to another controller.
 void TVQR2::AddressChanged(int slot) {
   chart_->ClearTrend(slot);
-  if (slot == engine_->State().SelectedSlot) editor_->FactoryRule(false);
+  if (slot != engine_->State().SelectedSlot) return;
+  editor_->FactoryRule(false);
+  editor_->ForgetValues();
 }
 
 void TVQR2::BetweenExchanges() {

@@ -1,7 +1,10 @@
 // The Monitor's parameter editor on the real serial link against simulated controllers: the
-// buffer copied from one controller to others, the factory fields, a refused write.
+// buffer copied from one controller to others, transfers that keep to their controller, the
+// factory fields, a refused write, typing while the parameters are read again.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int NewSource = 1, OldSource = 2, NewTarget = 3, OldTarget = 4, Protected = 5;
-constexpr int SlowStation = 6;  // answers after 500 ms
+constexpr int SlowStation = 6;    // answers after 500 ms
+constexpr int EditedStation = 7;  // its status asks for a re-read in every cycle
 
 // The settings a download must carry over, a negative PV offset among them.
 constexpr int Carried[] = {reg::SV,       reg::AL1H,      reg::KP,         reg::KI,
@@ -45,7 +49,9 @@ class EditorOnSimulator : public MonitorOnSimFixture {
             station(NewTarget, 0x120, {}),
             station(OldTarget, 0x119, {}),
             station(Protected, 0x120, {{reg::ComWrite, 0}}),
-            sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}}};
+            sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}},
+            sim::StationSetup{{EditedStation, 0x120, 250, {{reg::KI, 240}}},
+                              {{sim::Fault::Edited, 0}}}};
   }
 
   // The editor shows the selected slot's station after a parameter pass.
@@ -118,6 +124,75 @@ TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
   ConnectAndSelect(2, NewTarget);
   EXPECT_EQ(window_->Editor().KP->text().toStdString(),
             FormatTenths(Peek(NewSource, reg::KP), true));
+}
+
+// A download stays on the controller it started on while the user looks at another slot.
+TEST_F(EditorOnSimulator, WriteToSelectWritesItsOwnControllerWhenAnotherSlotIsSelected) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  Connect(3, OldSource);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[3]; }, 5000ms));
+  ConnectAndSelect(2, NewTarget);
+  std::vector<uint16_t> bystander;
+  for (int r : Carried) bystander.push_back(Peek(OldSource, r));
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().DownloadStep >= DownloadSteps / 2; }, 5000ms));
+  window_->Image1Click(3);
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ExpectCarried(NewSource, NewTarget);
+  for (size_t n = 0; n < bystander.size(); ++n)
+    EXPECT_EQ(Peek(OldSource, Carried[n]), bystander[n]) << std::hex << Carried[n];
+  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(EditorOnSimulator, CancellingTheSlotOfAnUploadEndsItAndTheOthersArePolledOn) {
+  ConnectAndWaitForEditor(1, NewSource);
+  Connect(2, NewTarget);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  window_->Editor().LoadBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return state().UploadCount >= 40; }, 10000ms));
+  window_->RunStopBtClick(1 + SlotCount);
+  ASSERT_TRUE(SpinUntil([&] { return !dialogs_.shown.empty(); }, 2000ms));
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Upload incomplete: "));
+  EXPECT_FALSE(edit().BufferValid);
+  const int before = state().RequestCount[2];
+  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[2] > before + 5; }, 5000ms));
+  EXPECT_EQ(state().ErrorCount[2], 0);
+}
+
+// A clone onto a controller whose input type showed no decimals: the slot shows them after.
+TEST_F(EditorOnSimulator, ACloneShowsTheDecimalsOfTheNewInputType) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  ConnectAndSelect(2, NewTarget);
+  ASSERT_FALSE(state().HasDecimal[2]);
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  EXPECT_TRUE(SpinUntil(
+      [&] { return window_->EditS[2]->text().toStdString() == FormatSlotValue(456, true); },
+      5000ms));
+  EXPECT_TRUE(state().HasDecimal[2]);
+}
+
+// The user types slowly while every cycle reads the parameters again: what was typed is written.
+TEST_F(EditorOnSimulator, AValueTypedSlowlyIsWrittenAsTyped) {
+  ConnectAndWaitForEditor(1, EditedStation);
+  QLineEdit* ki = window_->Editor().KI;
+  ASSERT_EQ(ki->text(), "240");
+  const auto key = [ki](int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(ki, &press);
+  };
+  ki->selectAll();
+  key(0, "1");
+  const int before = state().RequestCount[1];
+  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[1] > before + 30; }, 5000ms));
+  EXPECT_EQ(ki->text(), "1");
+  key(0, "2");
+  key(Qt::Key_Return, "\r");
+  EXPECT_TRUE(SpinUntil([&] { return Peek(EditedStation, reg::KI) == 12; }, 5000ms));
+  EXPECT_TRUE(SpinUntil([&] { return ki->text() == "12"; }, 5000ms));
 }
 
 // A transfer ends with its window: the next opening waits the normal time for a reply.

@@ -162,7 +162,8 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
   EXPECT_FALSE(state().Downloading);
   EXPECT_EQ(exchange().TimeoutTicks(), 18);
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(bus->Run(4).back(), "01:4702/3");  // a new cycle reads the parameters back
+  // A new cycle identifies the controller again and reads the parameters back.
+  EXPECT_EQ(bus->Run(11).back(), "01:4702/3");
 }
 
 // A refused write and an unanswered last write must not end looking like success.
@@ -226,7 +227,7 @@ TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
   EXPECT_TRUE(window->Editor().OpPanel->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state().ErrorCount[1], 0);
-  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
+  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");  // identified again
 }
 
 // A transfer ends with its window: the next opening starts with the normal time-out, a usable

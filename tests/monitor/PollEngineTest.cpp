@@ -2,6 +2,8 @@
 // result is charged, the drop rule, and the writes, upload and download handed to it.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "monitor/PollEngine.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
@@ -27,7 +29,7 @@ class Recorder : public PollEngine::Listener {
   void ParametersRead(int, uint16_t, uint16_t, uint16_t) override {}
   void ParameterPassRead() override {}
   void FactoryPassRead() override {}
-  void AddressChanged(int) override {}
+  void AddressChanged(int slot) override { changed.push_back(slot); }
   void ExchangeEnded(int slot, int code) override {
     if (code != 0) failures.push_back({slot, code});
   }
@@ -45,6 +47,7 @@ class Recorder : public PollEngine::Listener {
 
   std::vector<Result> failures;
   std::vector<int> dropped;
+  std::vector<int> changed;  // slots whose address changed
   ParameterMemory uploaded{};
   std::bitset<256> uploadSeen;
   int uploads = 0;
@@ -219,9 +222,12 @@ TEST_P(DownloadTest, WritesTheGivenFramesAndEndsWithTheNormalTimeout) {
   EXPECT_EQ(listener.downloads,
             (std::vector<Result>{{GetParam().broadcast ? 0 : 22, GetParam().broadcast}}));
   EXPECT_TRUE(listener.failures.empty());
-  // Polling resumes with a new cycle and the parameters are read back.
-  EXPECT_EQ(bus.Run(4),
-            (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
+  // Polling resumes with the controllers identified again (the input type may have changed)
+  // and the parameters are read back.
+  const std::vector<std::string> after = bus.Run(11);
+  EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 2),
+            (std::vector<std::string>{"01:471A/2", "01:4710/1"}));
+  EXPECT_EQ(after.back(), "01:4702/3");
   EXPECT_EQ(link.TimerTicks(engine.Exchange().TimeoutTrigger()), ReplyTimeoutTicks);
 }
 
@@ -245,6 +251,102 @@ TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
   EXPECT_EQ(s().ConnectedCount, 0);
   EXPECT_EQ(s().EnteredAddress[1], 1);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
+}
+
+// A transfer belongs to the controller it started on. Slot 1 (station 1) runs an upload or a
+// Write to Select; half-way the user selects slot 2, cancels slot 1, or station 1 refuses.
+enum class Disturb { SelectOther, CancelItsSlot, Refuse };
+
+struct TransferCase {
+  const char* name;
+  bool upload;
+  Disturb disturb;
+  bool completes;  // else it ends incomplete and slot 2 is polled on
+};
+
+class TransferTest : public PollEngineTest, public ::testing::WithParamInterface<TransferCase> {
+ protected:
+  // Answers the transfer's requests; at step half, disturbs it. Returns what went to station 2
+  // while the transfer ran.
+  std::vector<std::string> Run(const TransferCase& c, int steps, int half) {
+    std::vector<std::string> toOther;
+    for (int step = 0; step < steps && (s().Uploading || s().Downloading); ++step) {
+      if (step == half && c.disturb == Disturb::SelectOther) engine.Select(2);
+      if (step == half && c.disturb == Disturb::CancelItsSlot) engine.Cancel(1);
+      const std::string frame = bus.TakeRequest();
+      if (frame.substr(1, 2) == "02") toOther.push_back(Describe(frame));
+      if (step == half && c.disturb == Disturb::Refuse) {
+        const std::string refused = ":018302";
+        link.Deliver(refused + FrameLRC(refused) + "\r\n");
+      } else if (c.upload && frame.substr(1, 2) == "01") {
+        link.Deliver(FakeController::ReadReply(1, {uint16_t(step << 8 | 0x33)}));
+      } else {
+        bus.Answer(frame);
+      }
+    }
+    return toOther;
+  }
+};
+
+TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
+  const TransferCase& c = GetParam();
+  Start(2);
+  engine.Select(1);
+  if (c.upload) {
+    engine.Upload();
+    bus.AnswerNext();  // the poll already on the line
+    ASSERT_EQ(bus.AnswerNext(), "01:W471B");
+  } else {
+    std::vector<std::string> frames;
+    for (int step = 0; step < DownloadSteps; ++step)
+      frames.push_back(WriteRequest(1, reg::SV, step));
+    engine.Download(frames, false);
+    bus.AnswerNext();
+  }
+  const int steps = c.upload ? 256 : DownloadSteps;
+  EXPECT_TRUE(Run(c, steps, steps / 2).empty());
+  EXPECT_FALSE(s().Uploading || s().LoadRequested || s().Downloading);
+  EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
+  if (c.upload) {
+    ASSERT_EQ(listener.uploads, 1);
+    EXPECT_EQ(listener.uploadSeen.all(), c.completes);
+    if (!c.completes) EXPECT_EQ(listener.uploadSeen.count(), 128u);
+  } else {
+    ASSERT_EQ(listener.downloads.size(), 1u);
+    EXPECT_EQ(listener.downloads[0].slot == DownloadSteps, c.completes);  // registers written
+  }
+  // Polling of the other slot goes on.
+  std::set<std::string> asked;
+  for (const std::string& one : bus.Run(20)) asked.insert(one.substr(0, 3));
+  EXPECT_TRUE(asked.count("02:"));
+  EXPECT_EQ(s().ErrorCount[2], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferTest,
+    ::testing::Values(
+        TransferCase{"UploadWithAnotherSlotSelected", true, Disturb::SelectOther, true},
+        TransferCase{"UploadOfACancelledSlot", true, Disturb::CancelItsSlot, false},
+        TransferCase{"UploadReadRefused", true, Disturb::Refuse, false},
+        TransferCase{"DownloadWithAnotherSlotSelected", false, Disturb::SelectOther, true},
+        TransferCase{"DownloadToACancelledSlot", false, Disturb::CancelItsSlot, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new address typed for a slot whose controller times out is taken at the next failure, as
+// another controller: reported, identified, its parameters read.
+TEST_F(PollEngineTest, ANewAddressForASilentSlotIsTakenAsAnotherController) {
+  bus.AddStation(1, 0x120);
+  bus.AddStation(2, 0x119);
+  engine.Connect(1);
+  bus.Run(13);
+  bus.silent.insert(1);
+  engine.AddressEntered(1, 2);
+  bus.AnswerNext();  // times out
+  EXPECT_EQ(s().SlotAddress[1], 2);
+  EXPECT_EQ(listener.changed, std::vector<int>{1});
+  EXPECT_TRUE(s().ReloadRequested);
+  EXPECT_EQ(Describe(bus.TakeRequest()), "02:471A/2");  // identification first
+  EXPECT_TRUE(s().SlotConnected[1]);
 }
 
 }  // namespace
