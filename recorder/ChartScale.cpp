@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace vidava {
 namespace {
@@ -39,7 +40,12 @@ int GridStep(const ChartScale& scale) {
   if (!scale.ScaleCompress) return 50;
   if (scale.ScaleRatio <= 3) return 100;
   if (scale.ScaleRatio <= 14) return 500;
-  return 1000;
+  // Near the whole word range 100-degree lines would crowd under their labels.
+  constexpr int Wider[] = {1000, 2000, 5000, 10000};
+  for (int step : Wider) {
+    if (step / scale.ScaleRatio >= LabelHeight) return step;
+  }
+  return Wider[std::size(Wider) - 1];
 }
 
 int GridFloor(int base, int step) {

@@ -152,9 +152,9 @@ void TVQR3::ViewFailed(const std::exception* error) {
 void TVQR3::DrawView(const RecordViewer::View& view) {
   ViewRange(view.start);
   const std::optional<int> start = viewer_.StartTime();
-  viewerAxis_.reset();
-  if (start)
-    viewerAxis_ = TimeAxis{QTime::fromMSecsSinceStartOfDay(*start * 1000), state_.SampleSeconds};
+  // An unreadable stamp gives an axis without labels: the strip is still the view's own.
+  viewerAxis_ = TimeAxis{start ? QTime::fromMSecsSinceStartOfDay(*start * 1000) : QTime(),
+                         state_.SampleSeconds};
   RedrawChart(view.start);
 }
 

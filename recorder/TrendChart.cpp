@@ -12,7 +12,7 @@ namespace {
 constexpr int CanvasWidth = 650;
 constexpr int CanvasHeight = 450;
 // Design pixel heights of the label fonts (8 and 12 point on the 800-pixel design screen).
-constexpr int SmallFont = 11;
+constexpr int SmallFont = LabelHeight;
 constexpr int LargeFont = 16;
 constexpr int LabelEvery = 50;
 const QColor GridGrey(0x80, 0x80, 0x80);
@@ -50,7 +50,7 @@ void TrendChart::DrawAxes() {
 
 void TrendChart::ComputeScale(const TraceSeries& series, int s) {
   QPainter p(&image_);
-  Grid(p, series, s);
+  Grid(p, series, s, 1);
 }
 
 void TrendChart::RedrawChart(const TraceSeries& series, int s, int pointCount,
@@ -75,11 +75,14 @@ void TrendChart::Axes(QPainter& p) {
   Text(p, LeftEdge() - w / 20, BottomEdge() + w / 100, "Time");
 }
 
-void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
+void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s, int pointCount) {
   if (!fullRedraw_) UpperTimeRow = false;
   scale_ = FitScale(RangeMin, RangeMax);
   SetFont(p, SmallFont);
   p.setPen(QPen(GridGrey, 1, Qt::DotLine));
+  lastX_ = LeftEdge();
+  // Without a point the range is made up: its grid values would read as data.
+  if (!HasPoints(series, s, pointCount)) return;
   for (int u : GridLines(scale_, screenWidth_)) {
     const int y = PixelY(u);
     p.drawLine(LeftEdge(), y, RightEdge(), y);
@@ -91,7 +94,6 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, LeftEdge() + 3, lastY_[n], QString::fromStdString(ValueText(series.values[n][s])));
   }
-  lastX_ = LeftEdge();
 }
 
 void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText) {
@@ -121,12 +123,28 @@ void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QSt
   ValueLabels(p, series, i, x);
 }
 
+bool TrendChart::HasPoints(const TraceSeries& series, int s, int pointCount) {
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    for (int i = s; i < s + pointCount; ++i) {
+      if (series.values[n][i] != NoData) return true;
+    }
+  }
+  return false;
+}
+
 void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount,
                         const TimeAxis* axis) {
   fullRedraw_ = true;
   Clear(p);
-  Grid(p, series, s);
+  Grid(p, series, s, pointCount);
   fullRedraw_ = false;
+  // The viewer's labels belong to the view drawn: the previous view's may stand where this
+  // one has no point.
+  if (axis)
+    p.fillRect(
+        QRect(QPoint(LeftEdge() + 20, BottomEdge() + 2), QPoint(RightEdge(), Px(CanvasHeight))),
+        Qt::white);
   // One polyline per trace: a page is 600 segments of each. A controller dropped during a
   // recording left gaps (NoData) in its trace of the record file; the line breaks there.
   for (int n = 1; n <= 8; ++n) {
@@ -153,12 +171,7 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
     TimeMark(p, x);
     ValueLabels(p, series, s + i, x);
     if (!axis || !axis->start.isValid()) continue;
-    if (i == LabelEvery) {
-      UpperTimeRow = true;
-      p.fillRect(
-          QRect(QPoint(LeftEdge() + 20, BottomEdge() + 2), QPoint(RightEdge(), Px(CanvasHeight))),
-          Qt::white);
-    }
+    if (i == LabelEvery) UpperTimeRow = true;
     const QTime at = axis->start.addSecs(qint64(s + i) * axis->secondsPerPoint);
     TimeLabel(p, x, TimeOfDayText(at));
   }

@@ -57,8 +57,8 @@ class TrendChart {
   // Draws point pointCount - 1 of a live page; a point that leaves the band rescales and
   // redraws the page from its start.
   void PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText);
-  // Rescales and draws points s .. s + pointCount - 1. With a time axis every 50th point gets
-  // a time label, the first on the upper row.
+  // Rescales and draws points s .. s + pointCount - 1. With a time axis (the viewer's) the
+  // time strip is blanked and every 50th point gets a time label, the first on the upper row.
   void RedrawChart(const TraceSeries& series, int s, int pointCount,
                    const TimeAxis* axis = nullptr);
 
@@ -66,7 +66,10 @@ class TrendChart {
   int Px(int design) const { return screenWidth_ * design / 800; }
   void Clear(QPainter& p);
   void Axes(QPainter& p);
-  void Grid(QPainter& p, const TraceSeries& series, int s);
+  // The scale of the range, its grid and each trace's value at s; no grid and no values when
+  // no shown trace has a point among the pointCount points from s.
+  void Grid(QPainter& p, const TraceSeries& series, int s, int pointCount);
+  static bool HasPoints(const TraceSeries& series, int s, int pointCount);
   void Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount, const TimeAxis* axis);
   void TimeMark(QPainter& p, int x);
   void ValueLabels(QPainter& p, const TraceSeries& series, int index, int x);

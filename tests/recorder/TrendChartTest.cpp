@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "recorder/RecordFormat.h"
 #include "recorder/TrendChart.h"
 
 namespace vidava {
@@ -121,6 +122,44 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
   chart.RedrawChart(s.series, 0, 600, nullptr);
   EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
+}
+
+// Thinned to fewer than 50 points, a view has no time label of its own, and none of the view
+// before may stand under points that are not there.
+TEST_P(TrendChartTest, AViewerRedrawClearsTheTimeLabelsOfTheViewBefore) {
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  const TimeAxis axis{QTime(8, 0, 0), 2};
+  chart.RedrawChart(s.series, 0, 600, &axis);
+  ASSERT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  chart.RedrawChart(s.series, 0, 40, &axis);
+  for (int point : {50, 100, 550})
+    for (int row : {Upper, Lower})
+      EXPECT_FALSE(TimeLabelAt(chart, point, row, GetParam())) << point << " row " << row;
+}
+
+// Grey pixels of grid values, left of the value axis.
+int GridValuePixels(const TrendChart& chart) {
+  int grey = 0;
+  for (int y = 0; y < chart.BottomEdge() - 3; ++y)
+    for (int x = 0; x < chart.LeftEdge() - 2; ++x)
+      grey += chart.Image().pixelColor(x, y) != QColor(Qt::white);
+  return grey;
+}
+
+TEST_P(TrendChartTest, AViewWithoutPointsDrawsNoGridValues) {
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  chart.RedrawChart(s.series, 0, 600);
+  ASSERT_GT(GridValuePixels(chart), 0);
+  std::vector<int32_t> gap(601, NoData);
+  TraceSeries gapOnly;
+  gapOnly.values[2] = gap.data();
+  for (const TraceSeries& series : {TraceSeries{}, gapOnly}) {
+    chart.RangeMin = chart.RangeMax = 0;
+    chart.RedrawChart(series, 0, 600);
+    EXPECT_EQ(GridValuePixels(chart), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, TrendChartTest, ::testing::Values(800, 1024, 1920));
