@@ -17,7 +17,9 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
     engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
   });
   QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (state_.RecRunning) engine_.SampleTick();
+    if (!state_.RecRunning) return;
+    ProbeDroppedSlots();
+    engine_.SampleTick();
   });
 }
 
@@ -28,6 +30,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   }
   recorded_ = state_.TraceAddress;
   state_.SampleSeconds = setup.interval;
+  rejoin_ = std::chrono::seconds(setup.rejoin);
   OpenLink(link_, line, state_.RecTimeoutTicks, state_.RecTimeoutTrigger);
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
@@ -86,6 +89,22 @@ void HeadlessRecorder::StatusLine() {
 void HeadlessRecorder::SlotDropped(int slot) {
   status_ << "vidava-record: station " << recorded_[slot]
           << " stopped answering; recording goes on without it" << std::endl;
+  nextProbe_[slot] = std::chrono::steady_clock::now() + rejoin_;
+}
+
+// An unattended recording should not lose the rest of the night to a short glitch.
+void HeadlessRecorder::ProbeDroppedSlots() {
+  if (rejoin_.count() == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  for (int n = 1; n <= TraceSlots; ++n) {
+    if (recorded_[n] == 0 || state_.TraceAddress[n] != 0 || nextProbe_[n] > now) continue;
+    engine_.ProbeSlot(n, recorded_[n]);
+    nextProbe_[n] = now + rejoin_;
+  }
+}
+
+void HeadlessRecorder::SlotRejoined(int slot) {
+  status_ << "vidava-record: station " << recorded_[slot] << " answers again" << std::endl;
 }
 
 void HeadlessRecorder::NothingLeft() {

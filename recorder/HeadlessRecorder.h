@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -24,6 +25,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
     std::vector<int> addresses;  // slots 1.. in order
     int interval = 1;            // seconds
     std::string out;
+    // A dropped station is asked again this often in its slot's place; 0: never.
+    int rejoin = 0;  // seconds
   };
 
   // status receives one line per cycle (values read, stations dropped) when statusLines is
@@ -47,6 +50,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void SlotDropped(int slot) override;
   void NothingLeft() override;
   void ControllerLost() override {}
+  void SlotRejoined(int slot) override;
+  void ProbeDroppedSlots();
   void Fail(const std::string& reason);
   void StatusLine();
 
@@ -59,6 +64,9 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   QTimer timer_;
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
   PerTrace<int> recorded_{};         // the stations as started, for naming the dropped ones
+  std::chrono::seconds rejoin_{0};
+  // When each dropped slot's station is asked again.
+  PerTrace<std::chrono::steady_clock::time_point> nextProbe_{};
 };
 
 }  // namespace vidava

@@ -15,9 +15,7 @@ constexpr int DesignCanvas = 650;
 
 }  // namespace
 
-QImage RecordChartImage(const std::string& path, int width) {
-  RecordReader reader;
-  if (!reader.Open(path)) throw std::runtime_error("not a record file, or it has no data line");
+QImage RecordChartImage(const RecordReader& reader, int width) {
   const RecordHeader& header = reader.Header();
   const int64_t lines = reader.RecordCount();
   const int k = static_cast<int>(std::max<int64_t>(1, (lines + ViewPoints - 1) / ViewPoints));

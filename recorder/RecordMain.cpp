@@ -8,13 +8,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "recorder/CsvExport.h"
 #include "recorder/HeadlessRecorder.h"
 #include "recorder/PngExport.h"
 #include "recorder/RecordOptions.h"
+#include "recorder/RecordReader.h"
 #include "serial/TSerialLink.h"
 #include "ui/SettingsFile.h"
 
@@ -29,11 +29,29 @@ int Failed(const std::string& reason) {
   return ExitFailed;
 }
 
-int ExportCsv(const RecordOptions& options) {
-  std::ifstream record(options.recordFile, std::ios::binary);
-  if (!record) return Failed("cannot open " + options.recordFile);
+// Opens the record file of an export; false (with the reason said) when it cannot be read.
+// A tail cut short is no failure, but the reader is told what was left out.
+bool OpenRecord(const std::string& path, RecordReader& reader) {
   try {
-    WriteCsv(record, std::cout);
+    if (!reader.Open(path)) {
+      Failed(path + ": not a record file, or it has no data line");
+      return false;
+    }
+  } catch (const std::exception& error) {
+    Failed(error.what());
+    return false;
+  }
+  if (reader.SkippedBytes() > 0)
+    std::cerr << "vidava-record: " << path << ": the last " << reader.SkippedBytes()
+              << " bytes are no complete line (a recording cut short) and are left out\n";
+  return true;
+}
+
+int ExportCsv(const RecordOptions& options) {
+  RecordReader reader;
+  if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
+  try {
+    WriteCsv(reader, std::cout);
   } catch (const std::exception& error) {
     std::cout.flush();
     return Failed(options.recordFile + ": " + error.what());
@@ -46,8 +64,10 @@ int ExportPng(int argc, char** argv, const RecordOptions& options) {
   // Drawing text needs a GUI application; no display is needed for an image.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  RecordReader reader;
+  if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
   try {
-    const QImage image = RecordChartImage(options.recordFile, options.width);
+    const QImage image = RecordChartImage(reader, options.width);
     if (!image.save(QString::fromStdString(options.pngFile), "PNG"))
       return Failed("cannot write " + options.pngFile);
   } catch (const std::exception& error) {
@@ -88,7 +108,8 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   recorder.onEnded = [](int code) { QCoreApplication::exit(code); };
   const LineChoice line = options.LineFrom(stored);
   try {
-    recorder.Start(line, {options.addresses, options.interval, options.out});
+    recorder.Start(line, {options.addresses, options.interval, options.out,
+                          options.rejoin.value_or(RecordOptions::DefaultRejoin)});
   } catch (const SerialError& error) {
     const std::string port =
         options.device ? *options.device : "COM" + std::to_string(line.ComPort + 1);

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int MinPngWidth = 200;
 constexpr int MaxPngWidth = 10000;
+constexpr int MaxRejoinSeconds = 3600;
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -76,6 +77,10 @@ const std::map<std::string, Setter>& ValueOptions() {
          o.interval = NumberIn("--interval", v, 1, MaxSampleSeconds, "seconds from 1 to 120");
        }},
       {"--out", [](RecordOptions& o, const std::string& v) { o.out = v; }},
+      {"--rejoin",
+       [](RecordOptions& o, const std::string& v) {
+         o.rejoin = NumberIn("--rejoin", v, 0, MaxRejoinSeconds, "seconds from 0 to 3600");
+       }},
       {"--baud",
        [](RecordOptions& o, const std::string& v) {
          o.baudIndex = IndexOf("--baud", v, {"2400", "4800", "9600", "19200", "38400"});
@@ -107,7 +112,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 
 bool GivesLine(const RecordOptions& o) {
   return o.comPort || o.device || o.baudIndex || o.parityIndex || o.bitLenIndex || o.stopBitIndex ||
-         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force;
+         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force || o.rejoin;
 }
 
 void CheckCombination(RecordOptions& o, bool widthGiven) {
@@ -175,20 +180,23 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
 
 std::string RecordHelpText() {
   return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
-         "                     [--port COMn|DEVICE] [--baud N] [--parity none|even|odd]\n"
-         "                     [--data-bits 7|8] [--stop-bits 1|2]\n"
+         "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
+         "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
          "       vidava-record --csv RECORD_FILE\n"
          "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
          "\n"
          "Records the process and set values of up to eight VQR controllers into a record\n"
          "file that the Recorder's Viewer opens, without the window. Every SECONDS (1..120)\n"
          "each station is read once; Ctrl-C (SIGINT) or SIGTERM finishes the file with End.\n"
-         "A station that stops answering is dropped and the recording goes on; its values are\n"
-         "left empty in the file.\n"
+         "Every completed line is on the disk before the next cycle starts. A station that\n"
+         "stops answering is dropped and the recording goes on; its values are written as\n"
+         "32768 (a gap in the Viewer, empty in the CSV) until it answers again.\n"
          "\n"
          "  --addresses LIST   station addresses (1..255) of slots 1.. in order, comma separated\n"
          "  --interval SECONDS sample time, 1 to 120 seconds\n"
          "  --out FILE         the record file to write; an existing one only with --force\n"
+         "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
+         "                     cycle (0 to 3600, default 60; 0: a dropped station stays out)\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
          "                     a device) or a device path such as /dev/ttyUSB0\n"
          "  --baud N           2400, 4800, 9600, 19200 or 38400\n"

@@ -31,6 +31,9 @@ struct RecordOptions {
   int interval = 0;            // seconds
   std::string out;
   bool force = false;  // replace an existing record file
+  // Seconds between attempts to take a dropped station back; 0: a drop is for good.
+  std::optional<int> rejoin;
+  static constexpr int DefaultRejoin = 60;
 
   // Exports.
   std::string recordFile;

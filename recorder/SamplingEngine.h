@@ -28,6 +28,9 @@ class SamplingEngine {
     virtual void NothingLeft() = 0;
     // A drop has been dealt with (after NothingLeft or the cycle going on).
     virtual void ControllerLost() = 0;
+    // A dropped slot's station answered its probe: the slot is in use again and its values
+    // are this cycle's.
+    virtual void SlotRejoined(int /*slot*/) {}
   };
 
   SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
@@ -38,6 +41,11 @@ class SamplingEngine {
   void SampleTick();
   // The port's event: characters available, or the reply time-out expired.
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
+  // Asks address once more in the place of the dropped slot, in the cycle in progress if the
+  // slot is still ahead, otherwise in the next. One good reply takes the slot back; a time-out
+  // or a bad reply leaves it out without counting towards anything.
+  void ProbeSlot(int slot, int address);
+  // Slots in use, and dropped slots with a probe pending, in cycle order.
   int FirstUsedSlot() const;
   int NextUsedSlot(int after) const;
 
@@ -48,10 +56,14 @@ class SamplingEngine {
   void CountFailure();
   void DropController(int slot);
   void CompleteCycle();
+  void ContinueAfter(int slot);
+  int AskedAddress() const;
 
   TRecorderState& state_;
   ISerialLink& link_;
   Listener& listener_;
+  // The station each dropped slot is probed for; 0 = no probe pending.
+  PerTrace<int> probe_{};
 };
 
 }  // namespace vidava

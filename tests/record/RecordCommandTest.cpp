@@ -88,6 +88,43 @@ TEST_F(RecordCommand, SigintAfterTenSecondsFinishesAnIntactFile) {
   EXPECT_TRUE(text.ends_with("\r\nEnd\r\n"));
 }
 
+// A five-second glitch: station 3 is dropped, asked again every two seconds in its place, and
+// back in the lines soon after it answers; every line keeps the header's length.
+TEST_F(RecordCommand, ADroppedStationRejoinsWhenItAnswersAgain) {
+  const pid_t pid =
+      StartRecordProgram(Folder(), {"--port", server_->DevicePath(), "--addresses", "1,2,3",
+                                    "--interval", "1", "--out", "plant.txt", "--rejoin", "2"});
+  std::this_thread::sleep_for(3s);
+  bus_.SetFault(3, sim::Fault::Silent);
+  std::this_thread::sleep_for(5s);
+  bus_.ClearFaults(3);
+  std::this_thread::sleep_for(6s);
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const Finished finished = WaitRecordProgram(pid, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  const size_t dropped = finished.err.find("station 3 stopped answering");
+  EXPECT_NE(dropped, std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("station 3 answers again", dropped), std::string::npos)
+      << finished.err;
+
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Record()));
+  const Read read = ReadAll(reader);
+  EXPECT_FALSE(read.block.broken);
+  ASSERT_EQ(read.block.points, reader.RecordCount());
+  ASSERT_GE(read.block.points, 12);
+  EXPECT_EQ(ReadWholeFile(Record()).size(),
+            HeaderBytes + reader.RecordCount() * reader.RecordLength() + EndLineBytes);
+  const auto& station3 = read.values[3];
+  const auto end = station3.begin() + read.block.points;
+  EXPECT_NE(std::find(station3.begin(), end, NoData), end) << "no gap";
+  // Back within a few cycles of answering, and in every line after that.
+  EXPECT_EQ(std::find(end - 3, end, NoData), end);
+  for (int n : {1, 2})
+    EXPECT_EQ(std::find(read.values[n].begin(), read.values[n].begin() + read.block.points, NoData),
+              read.values[n].begin() + read.block.points);
+}
+
 TEST_F(RecordCommand, SigkillLeavesEveryCompletedLineReadable) {
   const pid_t pid = StartRecording();
   std::this_thread::sleep_for(3500ms);

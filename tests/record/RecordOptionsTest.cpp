@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"WidthWithoutPng",
                      {"--csv", "plant.txt", "--width", "800"},
                      "--width only goes with --png"},
+        BadArguments{"RejoinLong", RecordingWith({"--rejoin", "3601"}),
+                     "--rejoin must be seconds from 0 to 3600, not '3601'"},
+        BadArguments{"ExportWithRejoin",
+                     {"--csv", "plant.txt", "--rejoin", "0"},
+                     "an export reads a record file: it takes no recording options"},
         BadArguments{"WidthSmall",
                      {"--png", "plant.txt", "plant.png", "--width", "20"},
                      "--width must be pixels from 200 to 10000, not '20'"}),
@@ -91,6 +96,8 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(record.addresses, (std::vector<int>{1, 2, 5}));
   EXPECT_EQ(record.interval, 5);
   EXPECT_EQ(record.out, "plant.txt");
+  EXPECT_FALSE(record.rejoin.has_value());  // the default
+  EXPECT_EQ(ParseRecordArguments(RecordingWith({"--rejoin", "0"})).rejoin, 0);
   const LineChoice line = record.LineFrom(LineChoice{3, 0, 0, 0, 0});
   EXPECT_EQ(line.ComPort, 0);  // the device path stands in for COM1
   EXPECT_EQ(line.ComBaudRate, 3);
