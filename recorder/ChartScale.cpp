@@ -72,8 +72,12 @@ std::string RateText(const ChartScale& scale) {
 
 std::string ValueText(int tenths) {
   const int magnitude = std::abs(tenths);
-  return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-         std::to_string(magnitude % 10);
+  // Appended: GCC 12 warns (-Wrestrict, a false alarm) on a literal before a temporary string.
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  text += '.';
+  text += std::to_string(magnitude % 10);
+  return text;
 }
 
 }  // namespace vidava
