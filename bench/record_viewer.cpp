@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <QTime>
-
 #include "recorder/RecordViewer.h"
 #include "recorder/TrendChart.h"
 #include "tests/recorder/RecordGenerator.h"
@@ -91,15 +89,14 @@ void Report(benchmark::State& state, Clock::duration elapsed) {
 
 // The chart of a full-HD screen drawn from the trace buffer, as the window does.
 void DrawChart(vidava::TrendChart& chart, Buffer& buffer, const vidava::RecordViewer& viewer,
-               const vidava::RecordViewer::View& view, int sampleSeconds) {
+               const vidava::RecordViewer::View& view) {
   const vidava::ValueRange range =
       vidava::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
   chart.RangeMax = range.RangeMax;
   chart.RangeMin = range.RangeMin;
   vidava::TraceSeries series;
   for (int n = 1; n <= vidava::TraceSlots; ++n) series.values[n] = buffer.storage[n - 1].data();
-  const vidava::TimeAxis axis{
-      QTime::fromMSecsSinceStartOfDay(viewer.StartTime().value_or(0) * 1000), sampleSeconds};
+  const vidava::TimeAxis axis{viewer.Stamps()};
   chart.RedrawChart(series, view.start, view.PointCount, &axis);
 }
 
@@ -113,7 +110,7 @@ void OpenToFirstChart(benchmark::State& state) {
     vidava::RecordViewer viewer;
     const vidava::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
     if (view.broken) state.SkipWithError("file refused");
-    DrawChart(chart, buffer, viewer, view, 1);
+    DrawChart(chart, buffer, viewer, view);
   }
   Report(state, Clock::now() - start);
 }
@@ -137,7 +134,7 @@ void FarTrackBarMove(benchmark::State& state) {
     const vidava::RecordViewer::Plan plan = viewer.PlanView(sampleSeconds, position, false);
     if (!plan.load) state.SkipWithError("no block load");
     const vidava::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
-    DrawChart(chart, buffer, viewer, view, sampleSeconds);
+    DrawChart(chart, buffer, viewer, view);
   }
   Report(state, Clock::now() - start);
 }

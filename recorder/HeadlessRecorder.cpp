@@ -19,6 +19,7 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (!state_.RecRunning) return;
     ProbeDroppedSlots();
+    if (!state_.RecAwaitingReply) cycleClock_.CycleStarted();
     engine_.SampleTick();
   });
 }
@@ -43,6 +44,8 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   state_.RecRunning = true;
   state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
   timer_.start(setup.interval * 1000);
+  slowNoted_ = false;
+  cycleClock_.CycleStarted();
   engine_.SendSampleRequest();
 }
 
@@ -68,8 +71,22 @@ void HeadlessRecorder::CycleCompleted() {
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
+  NoteSlowCycle();
   if (statusLines_) StatusLine();
   cycleText_ = {};
+}
+
+// Lines then come at a whole multiple of the interval, not at the header's sample time; each
+// line's time stamp says when its cycle completed.
+void HeadlessRecorder::NoteSlowCycle() {
+  const std::optional<double> took = cycleClock_.CycleCompleted();
+  if (slowNoted_ || !took || *took <= state_.SampleSeconds) return;
+  slowNoted_ = true;
+  status_ << "vidava-record: a cycle took " << CycleTimeText(*took) << ", longer than the "
+          << state_.SampleSeconds
+          << " s interval, so lines come less often than the file's header says (each line's "
+             "time stamp is right); a longer --interval or fewer stations keep to it"
+          << std::endl;
 }
 
 // "15:04:05  #1 25.3/30.0  #2 24.8/30.0  #5 dropped": PV/SV of each station as recorded.
@@ -86,9 +103,26 @@ void HeadlessRecorder::StatusLine() {
   status_ << line << std::endl;
 }
 
+namespace {
+
+const char* FailureText(SamplingEngine::Failure failure) {
+  switch (failure) {
+    case SamplingEngine::Failure::Noise:
+      return "only noise or other stations' lines came";
+    case SamplingEngine::Failure::BadReply:
+      return "its replies had a bad checksum or the wrong form";
+    case SamplingEngine::Failure::Silent:
+      break;
+  }
+  return "no reply came";
+}
+
+}  // namespace
+
 void HeadlessRecorder::SlotDropped(int slot) {
-  status_ << "vidava-record: station " << recorded_[slot]
-          << " stopped answering; recording goes on without it" << std::endl;
+  status_ << "vidava-record: station " << recorded_[slot] << " stopped answering ("
+          << FailureText(engine_.LastFailure()) << " " << MaxSlotFailures + 1
+          << " times in a row); recording goes on without it" << std::endl;
   nextProbe_[slot] = std::chrono::steady_clock::now() + rejoin_;
 }
 
@@ -108,7 +142,9 @@ void HeadlessRecorder::SlotRejoined(int slot) {
 }
 
 void HeadlessRecorder::NothingLeft() {
-  Fail("no station answers any more");
+  Fail(
+      "no station answers any more; the record file is finished (check the line and the "
+      "stations, then start again)");
 }
 
 void HeadlessRecorder::Fail(const std::string& reason) {

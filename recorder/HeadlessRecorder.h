@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "recorder/CycleClock.h"
 #include "recorder/RecordFileWriter.h"
 #include "recorder/RecorderState.h"
 #include "recorder/SamplingEngine.h"
@@ -54,6 +55,7 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void ProbeDroppedSlots();
   void Fail(const std::string& reason);
   void StatusLine();
+  void NoteSlowCycle();
 
   ISerialLink& link_;
   std::ostream& status_;
@@ -65,6 +67,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
   PerTrace<int> recorded_{};         // the stations as started, for naming the dropped ones
   std::chrono::seconds rejoin_{0};
+  CycleClock cycleClock_;
+  bool slowNoted_ = false;  // cycles longer than the interval are reported once
   // When each dropped slot's station is asked again.
   PerTrace<std::chrono::steady_clock::time_point> nextProbe_{};
 };

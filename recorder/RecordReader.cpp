@@ -55,20 +55,32 @@ bool RecordReader::Open(const std::string& path) {
   recordLength_ = 0;
   recordCount_ = 0;
   skippedBytes_ = 0;
+  refused_ = Refusal::None;
+  const auto refuse = [this](Refusal why) {
+    refused_ = why;
+    return false;
+  };
   std::ifstream in = OpenFile(path);
   std::string buffer;
   const std::string_view head = ReadAt(in, 0, HeaderBytes + MaxRecordLength, buffer);
-  if (head.size() < static_cast<size_t>(HeaderBytes) || head.substr(HeaderLength, 2) != "\r\n") {
-    return false;
-  }
+  if (head.empty()) return refuse(Refusal::Empty);
+  if (head.size() < static_cast<size_t>(HeaderBytes) || head.substr(HeaderLength, 2) != "\r\n")
+    return refuse(Refusal::NoHeader);
   const std::optional<RecordHeader> header = CheckHeader(head.substr(0, HeaderLength));
-  if (!header) return false;
+  if (!header) return refuse(Refusal::NoHeader);
   header_ = *header;
 
   const std::string_view data = head.substr(HeaderBytes);
   const size_t lineEnd = data.find("\r\n");
-  if (lineEnd == std::string_view::npos) return false;  // no complete data line
-  if (ParseDataLine(data.substr(0, lineEnd), header_).kind != DataLine::Good) return false;
+  if (lineEnd == std::string_view::npos) return refuse(Refusal::NoDataLine);
+  switch (ParseDataLine(data.substr(0, lineEnd), header_).kind) {
+    case DataLine::Good:
+      break;
+    case DataLine::End:
+      return refuse(Refusal::NoDataLine);
+    case DataLine::Broken:
+      return refuse(data[0] == '\0' ? Refusal::NoDataLine : Refusal::BrokenFirstLine);
+  }
   recordLength_ = static_cast<int64_t>(lineEnd) + 2;
 
   in.clear();
@@ -82,7 +94,7 @@ bool RecordReader::Open(const std::string& path) {
       finished ? size - HeaderBytes - EndLineBytes : WrittenSize(in, size, buffer) - HeaderBytes;
   recordCount_ = dataBytes / recordLength_;
   if (!finished) skippedBytes_ = size - HeaderBytes - recordCount_ * recordLength_;
-  return recordCount_ > 0;
+  return recordCount_ > 0 || refuse(Refusal::NoDataLine);
 }
 
 RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
@@ -126,7 +138,6 @@ bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffe
     return false;
   }
   block.stamps.push_back(ReadTimeOfDay(parsed.timeText));
-  if (block.points == 0) block.StartTime = block.stamps.back();
   int group = 0;
   for (int n = 0; n < TraceSlots; ++n) {
     if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[group++];

@@ -27,6 +27,9 @@ class RecordReader {
   // header rejected, or no complete data line. Throws std::runtime_error when the file cannot
   // be opened.
   bool Open(const std::string& path);
+  // Why the last Open returned false.
+  enum class Refusal { None, Empty, NoHeader, NoDataLine, BrokenFirstLine };
+  Refusal Refused() const { return refused_; }
 
   const RecordHeader& Header() const { return header_; }
   // Bytes per data line, CR LF included.
@@ -39,7 +42,6 @@ class RecordReader {
   struct Block {
     int points = 0;  // values stored at indices 0 .. points - 1
     bool broken = false;
-    std::optional<int> StartTime;  // time stamp of the first line read, seconds of the day
     // Each stored line's time stamp in seconds of the day; nothing where it is unreadable.
     std::vector<std::optional<int>> stamps;
   };
@@ -57,6 +59,7 @@ class RecordReader {
   int64_t recordLength_ = 0;
   int64_t recordCount_ = 0;
   int64_t skippedBytes_ = 0;
+  Refusal refused_ = Refusal::None;
 };
 
 }  // namespace vidava

@@ -20,6 +20,7 @@ void TVQR3::Timer1Timer() {
     // The viewer has no port: its ticks only run a scheduled redraw.
     if (state_.RedrawPending) ShowViewWindow();
   } else {
+    if (!state_.RecAwaitingReply) cycleClock_.CycleStarted();
     engine_.SampleTick();
   }
 }

@@ -151,10 +151,7 @@ void TVQR3::ViewFailed(const std::exception* error) {
 
 void TVQR3::DrawView(const RecordViewer::View& view) {
   ViewRange(view.start);
-  const std::optional<int> start = viewer_.StartTime();
-  // An unreadable stamp gives an axis without labels: the strip is still the view's own.
-  viewerAxis_ = TimeAxis{start ? QTime::fromMSecsSinceStartOfDay(*start * 1000) : QTime(),
-                         state_.SampleSeconds};
+  viewerAxis_ = TimeAxis{viewer_.Stamps()};
   RedrawChart(view.start);
 }
 

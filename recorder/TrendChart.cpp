@@ -166,15 +166,30 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
     if (line.size() > 1) p.drawPolyline(line);
   }
   if (pointCount > 1) lastX_ = PointX(pointCount - 1);
-  for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
+  const int every = LabelStep();
+  // Spread over the width, the last point lies on the right edge, where its label would be cut.
+  const int lastLabelX = fitPoints_ > 1 ? RightEdge() - Px(30) : RightEdge();
+  for (int i = every; i < pointCount && PointX(i) <= lastLabelX; i += every) {
     const int x = PointX(i);
     TimeMark(p, x);
     ValueLabels(p, series, s + i, x);
-    if (!axis || !axis->start.isValid()) continue;
-    if (i == LabelEvery) UpperTimeRow = true;
-    const QTime at = axis->start.addSecs(qint64(s + i) * axis->secondsPerPoint);
-    TimeLabel(p, x, TimeOfDayText(at));
+    if (!axis) continue;
+    if (i == every) UpperTimeRow = true;
+    const size_t at = static_cast<size_t>(s + i);
+    const std::optional<int> stamp = at < axis->stamps.size() ? axis->stamps[at] : std::nullopt;
+    if (stamp) {
+      TimeLabel(p, x, TimeOfDayText(QTime::fromMSecsSinceStartOfDay(*stamp * 1000)));
+    } else {
+      UpperTimeRow = !UpperTimeRow;  // the next label keeps its row
+    }
   }
+}
+
+// Labelled points lie 50 design units apart, so neighbouring labels on alternating rows stay
+// clear of each other.
+int TrendChart::LabelStep() const {
+  if (fitPoints_ <= 1) return LabelEvery;
+  return std::max(1, (LabelEvery * (fitPoints_ - 1) + PlotWidth - 1) / PlotWidth);
 }
 
 // A dotted grey line through every trace at a labelled point.

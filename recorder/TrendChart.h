@@ -5,6 +5,8 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "recorder/ChartScale.h"
 
@@ -18,10 +20,11 @@ struct TraceSeries {
   std::array<const int32_t*, 9> values{};
 };
 
-// Clock of the time labels of a full redraw: point i of the run is start + i * seconds.
+// The time labels of a full redraw: the time stamp of each point (seconds of the day), indexed
+// like the series; nothing where a line's stamp is unreadable. The lines' own stamps, since a
+// recording whose cycles overran its sample time has points further apart than the header says.
 struct TimeAxis {
-  QTime start;
-  int secondsPerPoint = 1;
+  std::span<const std::optional<int>> stamps;
 };
 
 // The Recorder's trend chart: up to eight traces on a 650 x 450 design-unit canvas, scaled by
@@ -40,9 +43,15 @@ class TrendChart {
   int LeftEdge() const { return Px(50); }
   int RightEdge() const { return Px(650); }
   int BottomEdge() const { return Px(402); }
-  int PointX(int i) const { return LeftEdge() + Px(i); }
+  int PointX(int i) const {
+    return LeftEdge() + Px(fitPoints_ > 1 ? i * PlotWidth / (fitPoints_ - 1) : i);
+  }
   // Pixel row of v at the current scale.
   int PixelY(int v) const { return Px(DesignRow(scale_, v)); }
+
+  // Spreads a full redraw of this many points over the plot's width, with a time mark about
+  // every 50 design units, for a reader of a short recording; 0: a design unit per point.
+  void FitRun(int points) { fitPoints_ = points; }
 
   // The range to fit; set before ComputeScale, widened by PlotNewest.
   int RangeMax = 0;
@@ -63,7 +72,9 @@ class TrendChart {
                    const TimeAxis* axis = nullptr);
 
  private:
+  static constexpr int PlotWidth = 600;  // design units
   int Px(int design) const { return screenWidth_ * design / 800; }
+  int LabelStep() const;
   void Clear(QPainter& p);
   void Axes(QPainter& p);
   // The scale of the range, its grid and each trace's value at s; no grid and no values when
@@ -82,6 +93,7 @@ class TrendChart {
   ChartScale scale_;
   bool fullRedraw_ = false;
   int lastX_ = 0;
+  int fitPoints_ = 0;
   std::array<int, 9> lastY_{};
 };
 

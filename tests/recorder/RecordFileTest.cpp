@@ -55,7 +55,8 @@ TEST_F(RecordFileTest, ADroppedControllerKeepsTheLineLengthAndReadsBackAsAGap) {
   const RecordReader::Block block = reader.ReadBlock(0, 1, TraceBuffer);
   ASSERT_FALSE(block.broken);
   ASSERT_EQ(block.points, 4);
-  EXPECT_EQ(block.StartTime, ThreePm);
+  ASSERT_EQ(block.stamps.size(), 4u);
+  EXPECT_EQ(block.stamps[3], ThreePm + 3);
   EXPECT_EQ((std::vector<int32_t>(storage_[0].begin(), storage_[0].begin() + 4)),
             (std::vector<int32_t>{100, 101, 102, 103}));
   EXPECT_EQ((std::vector<int32_t>(storage_[1].begin(), storage_[1].begin() + 4)),

@@ -27,6 +27,10 @@ struct Samples {
 
 class TrendChartTest : public ::testing::TestWithParam<int> {
  protected:
+  TrendChartTest() {
+    for (int i = 0; i <= 600; ++i) stamps.push_back(8 * 3600 + 2 * i);
+  }
+
   // A fresh chart set up for live points between 20.0 and 30.0 degrees.
   void StartLive() {
     chart.RangeMin = 200;
@@ -37,6 +41,7 @@ class TrendChartTest : public ::testing::TestWithParam<int> {
 
   TrendChart chart{GetParam()};
   Samples s;
+  std::vector<std::optional<int>> stamps;  // a line every 2 s from 8:00
 };
 
 TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
@@ -112,14 +117,18 @@ TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
 TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
   chart.RangeMin = 200;
   chart.RangeMax = 306;
-  const TimeAxis axis{QTime(8, 0, 0), 2};
+  const TimeAxis axis{stamps};
   chart.RedrawChart(s.series, 0, 600, &axis);
   EXPECT_TRUE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 50, Lower, GetParam()));
   EXPECT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
-  // Without a clock (start time unknown) no time is printed.
+  // Without a clock (the live chart) or with unreadable stamps no time is printed.
   chart.ClearChart();
   chart.RedrawChart(s.series, 0, 600, nullptr);
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  std::fill(stamps.begin(), stamps.end(), std::nullopt);
+  chart.RedrawChart(s.series, 0, 600, &axis);
   EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
 }
@@ -129,7 +138,7 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
 TEST_P(TrendChartTest, AViewerRedrawClearsTheTimeLabelsOfTheViewBefore) {
   chart.RangeMin = 200;
   chart.RangeMax = 306;
-  const TimeAxis axis{QTime(8, 0, 0), 2};
+  const TimeAxis axis{stamps};
   chart.RedrawChart(s.series, 0, 600, &axis);
   ASSERT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
   chart.RedrawChart(s.series, 0, 40, &axis);
