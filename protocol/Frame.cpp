@@ -138,4 +138,9 @@ Reply ParseReply(std::string_view text) {
   return r;
 }
 
+std::string_view ReplyStart(std::string_view text) {
+  const size_t colon = text.rfind(':');
+  return colon == std::string_view::npos ? text : text.substr(colon);
+}
+
 }  // namespace vidava

@@ -50,6 +50,7 @@ void SamplingEngine::SendSampleRequest() {
   TRecorderState& s = state_;
   s.RecRxBuffer.clear();
   s.RecTxFrame = ReadRequest(AskedAddress(), reg::PV, SampleWords);
+  heardNoise_ = false;
   s.RecAwaitingReply = true;
   try {
     link_.WriteText(s.RecTxFrame);
@@ -82,11 +83,13 @@ void SamplingEngine::ReceiveChars(uint16_t count) {
     return;
   }
   if (!ReceiveReplyChars(link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
-  const Reply reply = ParseReply(s.RecRxBuffer);
+  // Line noise before the ':' (common on RS-485 buses) leaves the reply after it intact.
+  const Reply reply = ParseReply(ReplyStart(s.RecRxBuffer));
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
   if (s.RecRunning && (!reply.hasColon || reply.address != AskedAddress())) {
     s.RecRxBuffer.clear();
+    heardNoise_ = true;
     return;
   }
   try {
@@ -109,7 +112,7 @@ void SamplingEngine::ReplyTimedOut() {
   }
   s.RecRxBuffer.clear();
   s.RecAwaitingReply = false;
-  if (s.RecRunning) CountFailure();
+  if (s.RecRunning) CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
 }
 
 // A reply of the station asked.
@@ -118,7 +121,7 @@ void SamplingEngine::HandleReply(const Reply& reply) {
   // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
   // its count or with another count than PV and SV need: asked again at once.
   if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
-    return CountFailure();
+    return CountFailure(Failure::BadReply);
 
   if (probe_[s.RecSlot] != 0) {
     s.TraceAddress[s.RecSlot] = std::exchange(probe_[s.RecSlot], 0);
@@ -133,8 +136,9 @@ void SamplingEngine::HandleReply(const Reply& reply) {
 
 // Time-outs and bad replies count together, so a controller that answers only garbage is
 // dropped like a silent one instead of holding up the other slots for ever.
-void SamplingEngine::CountFailure() {
+void SamplingEngine::CountFailure(Failure failure) {
   TRecorderState& s = state_;
+  lastFailure_ = failure;
   // A probe is one attempt: the dropped slot stays out and the cycle goes on.
   if (probe_[s.RecSlot] != 0) {
     probe_[s.RecSlot] = 0;

@@ -35,6 +35,10 @@ class SamplingEngine {
 
   SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
 
+  // How the last failed exchange failed; when a slot is dropped, why.
+  enum class Failure { Silent, Noise, BadReply };
+  Failure LastFailure() const { return lastFailure_; }
+
   // Sends the read request of RecSlot and arms the reply time-out.
   void SendSampleRequest();
   // A tick of the sample timer while recording: starts a cycle unless a request is out.
@@ -53,7 +57,7 @@ class SamplingEngine {
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
   void HandleReply(const Reply& reply);
-  void CountFailure();
+  void CountFailure(Failure failure);
   void DropController(int slot);
   void CompleteCycle();
   void ContinueAfter(int slot);
@@ -64,6 +68,9 @@ class SamplingEngine {
   Listener& listener_;
   // The station each dropped slot is probed for; 0 = no probe pending.
   PerTrace<int> probe_{};
+  // A line came since the request, but not the asked station's reply.
+  bool heardNoise_ = false;
+  Failure lastFailure_ = Failure::Silent;
 };
 
 }  // namespace vidava

@@ -36,6 +36,18 @@ TEST_F(SamplingTest, UnusedSlotsAreSkippedAndTheCycleEndsAfterTheLastUsedOne) {
   EXPECT_EQ(state().TraceBuffer[1][1], 260);
 }
 
+// A transceiver turning around puts a NUL, 0xFF and junk before the ':'; the reply after it is
+// the station's answer.
+TEST_F(SamplingTest, AReplyAfterLineNoiseIsTaken) {
+  AddStation(1, 253);
+  Start();
+  ASSERT_FALSE(link->TakeWritten().empty());
+  link->Deliver(std::string("\0\xFF#~", 4) + FakeController::ReadReply(1, {253, 300}));
+  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(state().TraceBuffer[1][0], 253);
+  EXPECT_EQ(state().SlotTimeouts[1], 0);
+}
+
 TEST_F(SamplingTest, ATickWhileAReplyIsAwaitedDoesNothing) {
   AddStation(1, 253);
   Start();
