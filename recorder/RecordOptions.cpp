@@ -205,16 +205,19 @@ std::string RecordHelpText() {
          "  --stop-bits N      1 or 2\n"
          "Line options left out are taken from SETVQR.$$$ in the working directory, as the\n"
          "program's settings dialog saved them (COM1, 9600, even, 7, 1 without the file).\n"
-         "While stderr is a terminal, a status line per cycle shows the values read.\n"
+         "While stderr is a terminal, a status line per cycle shows the values read. When\n"
+         "cycles take longer than SECONDS, stderr says so once, with the cycle's time.\n"
          "\n"
          "  --csv RECORD_FILE  write the file as CSV to stdout: the time of each line\n"
          "                     (hh:mm:ss), then one column per trace in degrees; a gap is empty\n"
          "  --png RECORD_FILE OUT.png\n"
-         "                     draw the whole file as the Viewer's chart into a PNG image\n"
+         "                     draw the whole file as the Viewer's chart into a PNG image,\n"
+         "                     with a title line and a legend of the stations' colours\n"
          "  --width PIXELS     width of the image, 200 to 10000 (default 1600)\n"
          "  --help             show this text\n"
          "\n"
-         "Exit status: 0 done, 1 the port or a file failed, 2 bad arguments.\n";
+         "Exit status: 0 finished by SIGINT or SIGTERM, or an export done; 1 the port or a\n"
+         "file failed, or no station answers any more; 2 bad arguments.\n";
 }
 
 }  // namespace vidava

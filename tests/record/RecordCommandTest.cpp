@@ -132,6 +132,20 @@ TEST_F(RecordCommand, ADroppedStationRejoinsWhenItAnswersAgain) {
               read.values[n].begin() + read.block.points);
 }
 
+// Three stations that each take 0.4 s to answer cannot keep to 1 s: said once, with the time.
+TEST_F(RecordCommand, CyclesLongerThanTheIntervalAreSaidOnce) {
+  for (int station : {1, 2, 3}) bus_.SetFault(station, sim::Fault::Slow, 400);
+  const pid_t pid = StartRecording();
+  std::this_thread::sleep_for(5s);
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const Finished finished = WaitRecordProgram(pid, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  const size_t note = finished.err.find("vidava-record: a cycle took 1.");
+  ASSERT_NE(note, std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("longer than the 1 s interval"), std::string::npos) << finished.err;
+  EXPECT_EQ(finished.err.find("a cycle took", note + 20), std::string::npos) << finished.err;
+}
+
 TEST_F(RecordCommand, SigkillLeavesEveryCompletedLineReadable) {
   const pid_t pid = StartRecording();
   std::this_thread::sleep_for(3500ms);

@@ -124,6 +124,11 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(png.pngFile, "p.png");
   EXPECT_EQ(png.width, 900);
   EXPECT_EQ(ParseRecordArguments({"--out", "x", "--help"}).mode, RecordOptions::Mode::Help);
+  // The exit statuses a service manager acts on.
+  const std::string help = RecordHelpText();
+  EXPECT_NE(help.find("1 the port or a\nfile failed, or no station answers any more; 2 bad"),
+            std::string::npos)
+      << help;
 }
 
 }  // namespace
