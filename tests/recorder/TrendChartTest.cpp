@@ -27,10 +27,6 @@ struct Samples {
 
 class TrendChartTest : public ::testing::TestWithParam<int> {
  protected:
-  TrendChartTest() {
-    for (int i = 0; i <= 600; ++i) stamps.push_back(8 * 3600 + 2 * i);
-  }
-
   // A fresh chart set up for live points between 20.0 and 30.0 degrees.
   void StartLive() {
     chart.RangeMin = 200;
@@ -39,9 +35,21 @@ class TrendChartTest : public ::testing::TestWithParam<int> {
     chart.ComputeScale(s.series, 0);
   }
 
+  // A viewer's redraw of the first points, labelled with the lines' stamps.
+  void ViewerRedraw(int points) {
+    chart.RangeMin = 200;
+    chart.RangeMax = 306;
+    chart.RedrawChart(s.series, 0, points, &axis);
+  }
+
   TrendChart chart{GetParam()};
   Samples s;
-  std::vector<std::optional<int>> stamps;  // a line every 2 s from 8:00
+  std::vector<std::optional<int>> stamps{[] {  // a line every 2 s from 8:00
+    std::vector<std::optional<int>> every2s;
+    for (int i = 0; i <= 600; ++i) every2s.push_back(8 * 3600 + 2 * i);
+    return every2s;
+  }()};
+  const TimeAxis axis{stamps};
 };
 
 TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
@@ -115,10 +123,7 @@ TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
 }
 
 TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 306;
-  const TimeAxis axis{stamps};
-  chart.RedrawChart(s.series, 0, 600, &axis);
+  ViewerRedraw(600);
   EXPECT_TRUE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 50, Lower, GetParam()));
   EXPECT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
@@ -128,7 +133,7 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
   EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
   std::fill(stamps.begin(), stamps.end(), std::nullopt);
-  chart.RedrawChart(s.series, 0, 600, &axis);
+  ViewerRedraw(600);
   EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
 }
@@ -136,12 +141,9 @@ TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
 // Thinned to fewer than 50 points, a view has no time label of its own, and none of the view
 // before may stand under points that are not there.
 TEST_P(TrendChartTest, AViewerRedrawClearsTheTimeLabelsOfTheViewBefore) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 306;
-  const TimeAxis axis{stamps};
-  chart.RedrawChart(s.series, 0, 600, &axis);
+  ViewerRedraw(600);
   ASSERT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
-  chart.RedrawChart(s.series, 0, 40, &axis);
+  ViewerRedraw(40);
   for (int point : {50, 100, 550})
     for (int row : {Upper, Lower})
       EXPECT_FALSE(TimeLabelAt(chart, point, row, GetParam())) << point << " row " << row;
