@@ -18,13 +18,20 @@ void TVQR3::SampleRead(int slot, int pv, int sv) {
 void TVQR3::CycleCompleted() {
   TRecorderState& s = state_;
   QString status = "Refresh Data Time : " + TimeOfDayText(QTime::currentTime());
+  QString why;
   // Cycles longer than the sample time make the recording sparser than its header says.
   const std::optional<double> took = cycleClock_.CycleCompleted();
-  if (took && *took > s.SampleSeconds)
-    status += QString("   cycle %1 > %2 s")
-                  .arg(QString::fromStdString(CycleTimeText(*took)))
-                  .arg(s.SampleSeconds);
+  if (took && *took > s.SampleSeconds) {
+    const QString cycle = QString::fromStdString(CycleTimeText(*took));
+    status += "  cycle " + cycle;
+    why = QString(
+              "The cycle took %1, longer than the %2 s sample time: points come less often "
+              "than the sample time says.")
+              .arg(cycle)
+              .arg(s.SampleSeconds);
+  }
   GetLabel->setText(status);
+  GetLabel->setToolTip(why);
   WriteRecordLine();
   if (++s.PointCount > PagePoints) StartNewPage();
   if (s.PointCount == 1) {
