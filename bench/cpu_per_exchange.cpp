@@ -129,7 +129,7 @@ void MonitorFourStations(benchmark::State& state, int baud) {
   vidava::bench::BenchSettings settings(baud);
   auto owned = std::make_unique<CountingLink>();
   const CountingLink& link = *owned;
-  vidava::TVQR2 window(settings, std::move(owned));
+  vidava::monitor::TVQR2 window(settings, std::move(owned));
   window.show();
   for (int slot = 1; slot <= 4; ++slot) {
     window.ComAddr[slot]->setValue(slot);
@@ -137,7 +137,7 @@ void MonitorFourStations(benchmark::State& state, int baud) {
   }
   Measure(state, link, "Monitor, 4 controllers,", baud, [&window] {
     int n = 0;
-    for (int slot = 1; slot <= 4; ++slot) n += window.State().ErrorCount[slot];
+    for (int slot = 1; slot <= 4; ++slot) n += window.Engine().State().ErrorCount[slot];
     return n;
   });
   window.close();
@@ -148,7 +148,7 @@ void RecorderEightStations(benchmark::State& state, int baud) {
   vidava::bench::BenchSettings settings(baud);
   auto owned = std::make_unique<CountingLink>();
   const CountingLink& link = *owned;
-  vidava::TVQR3 window(settings, std::move(owned));
+  vidava::recorder::TVQR3 window(settings, std::move(owned));
   window.show();
   for (int n = 1; n <= 8; ++n) window.ComAddr[n]->setValue(n);
   window.SampleTime->setValue(1);

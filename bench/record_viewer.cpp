@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <QTime>
-
 #include "recorder/RecordViewer.h"
 #include "recorder/TrendChart.h"
 #include "tests/recorder/RecordGenerator.h"
@@ -92,7 +90,7 @@ void Report(benchmark::State& state, Clock::duration elapsed) {
 // The chart of a full-HD screen drawn from the trace buffer, as the window does.
 void DrawChart(vidava::recorder::TrendChart& chart, Buffer& buffer,
                const vidava::recorder::RecordViewer& viewer,
-               const vidava::recorder::RecordViewer::View& view, int sampleSeconds) {
+               const vidava::recorder::RecordViewer::View& view) {
   const vidava::recorder::ValueRange range =
       vidava::recorder::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
   chart.RangeMax = range.RangeMax;
@@ -100,8 +98,7 @@ void DrawChart(vidava::recorder::TrendChart& chart, Buffer& buffer,
   vidava::recorder::TraceSeries series;
   for (int n = 1; n <= vidava::recorder::TraceSlots; ++n)
     series.values[n] = buffer.storage[n - 1].data();
-  const vidava::recorder::TimeAxis axis{
-      QTime::fromMSecsSinceStartOfDay(viewer.StartTime().value_or(0) * 1000), sampleSeconds};
+  const vidava::recorder::TimeAxis axis{viewer.Stamps()};
   chart.RedrawChart(series, view.start, view.PointCount, &axis);
 }
 
@@ -115,7 +112,7 @@ void OpenToFirstChart(benchmark::State& state) {
     vidava::recorder::RecordViewer viewer;
     const vidava::recorder::RecordViewer::View view = viewer.LoadRecordFile(path, buffer.columns);
     if (view.broken) state.SkipWithError("file refused");
-    DrawChart(chart, buffer, viewer, view, 1);
+    DrawChart(chart, buffer, viewer, view);
   }
   Report(state, Clock::now() - start);
 }
@@ -140,7 +137,7 @@ void FarTrackBarMove(benchmark::State& state) {
         viewer.PlanView(sampleSeconds, position, false);
     if (!plan.load) state.SkipWithError("no block load");
     const vidava::recorder::RecordViewer::View view = viewer.ShowViewWindow(plan, buffer.columns);
-    DrawChart(chart, buffer, viewer, view, sampleSeconds);
+    DrawChart(chart, buffer, viewer, view);
   }
   Report(state, Clock::now() - start);
 }

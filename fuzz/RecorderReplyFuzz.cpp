@@ -125,7 +125,7 @@ void CheckSent(const Bench& b, size_t before) {
 void CheckSample(const Bench& b, const Listener::Sample& sample, const std::string& line,
                  int slotAsked, int addressAsked, int pointAsked) {
   FUZZ_REQUIRE(sample.slot == slotAsked);
-  const Reply r = ParseReply(line.substr(0, MaxReplyChars));
+  const Reply r = ParseReply(ReplyStart(line.substr(0, MaxReplyChars)));
   FUZZ_REQUIRE(r.hasColon && r.valid && r.address == addressAsked);
   FUZZ_REQUIRE(r.function == FunctionRead && r.byteCount == 4 && r.WordCount() == 2);
   FUZZ_REQUIRE(sample.pv == static_cast<int16_t>(r.Word(0)));
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (event == TimeOutEvent && awaiting) FUZZ_REQUIRE(exchangeEnded);
     // Noise or another station's line is not the answer: the wait goes on.
     if (lineEnded && awaiting) {
-      const Reply r = ParseReply((rxBefore + line).substr(0, MaxReplyChars));
+      const Reply r = ParseReply(ReplyStart((rxBefore + line).substr(0, MaxReplyChars)));
       if (!r.hasColon || r.address != addressAsked)
         FUZZ_REQUIRE(!exchangeEnded && s.RecRxBuffer.empty());
     }

@@ -37,7 +37,8 @@ bool IsSignedByte(int reg) {
 }  // namespace
 
 std::string FactoryFrame(int address, int reg) {
-  std::string text = ":" + HexByte(address);
+  std::string text = ":";  // then appended: GCC 12 warns (-Wrestrict) on ":" + a temporary
+  text += HexByte(address);
   text += reg == reg::LoadDefaults ? LoadDefaultsText : ClearCalibrationText;
   return text + FrameLRC(text) + std::string(CRLF);
 }

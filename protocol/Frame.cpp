@@ -35,15 +35,20 @@ Magnitude SplitSign(int word) {
 
 }  // namespace
 
+// Texts here are built by appending: GCC 12 warns (-Wrestrict, a false alarm) on a literal
+// put before a temporary string.
 std::string FormatSigned(int word) {
   const Magnitude m = SplitSign(word);
-  return (m.negative ? "-" : "") + std::to_string(m.value);
+  std::string text = m.negative ? "-" : "";
+  text += std::to_string(m.value);
+  return text;
 }
 
 std::string FormatTenths(int word, bool ShowDecimal) {
   const Magnitude m = SplitSign(word);
-  std::string text = (m.negative ? "-" : "") + std::to_string(m.value / 10);
-  if (ShowDecimal) text += "." + std::to_string(m.value % 10);
+  std::string text = m.negative ? "-" : "";
+  text += std::to_string(m.value / 10);
+  if (ShowDecimal) text += '.' + std::to_string(m.value % 10);
   return text;
 }
 
@@ -83,13 +88,14 @@ std::string ParseEntry(std::string_view text, bool TenthsEntry) {
 }
 
 std::string ReadRequest(int address, int reg, int words) {
-  std::string text =
-      ":" + HexByte(address) + "03" + HexByte(reg >> 8) + HexByte(reg) + "00" + HexByte(words);
+  std::string text = ":";
+  text += HexByte(address) + "03" + HexByte(reg >> 8) + HexByte(reg) + "00" + HexByte(words);
   return text + FrameLRC(text) + std::string(CRLF);
 }
 
 std::string WriteRequest(int address, int reg, std::string_view data4) {
-  std::string text = ":" + HexByte(address) + "06" + HexByte(reg >> 8) + HexByte(reg);
+  std::string text = ":";
+  text += HexByte(address) + "06" + HexByte(reg >> 8) + HexByte(reg);
   text += data4;
   return text + FrameLRC(text) + std::string(CRLF);
 }
@@ -130,6 +136,11 @@ Reply ParseReply(std::string_view text) {
   sum += pair(lrcOffset);
   r.valid = (sum & 0xFF) == 0;
   return r;
+}
+
+std::string_view ReplyStart(std::string_view text) {
+  const size_t colon = text.rfind(':');
+  return colon == std::string_view::npos ? text : text.substr(colon);
 }
 
 }  // namespace vidava

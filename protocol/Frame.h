@@ -61,4 +61,9 @@ struct Reply {
 
 Reply ParseReply(std::string_view text);
 
+// The reply in a received line: from its last ':' on. The start character is what the framing
+// synchronises on; noise before it (a transceiver turning around) is no part of the reply. The
+// whole text when it holds no ':'.
+std::string_view ReplyStart(std::string_view text);
+
 }  // namespace vidava

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace vidava::recorder {
 namespace {
@@ -39,7 +40,12 @@ int GridStep(const ChartScale& scale) {
   if (!scale.ScaleCompress) return 50;
   if (scale.ScaleRatio <= 3) return 100;
   if (scale.ScaleRatio <= 14) return 500;
-  return 1000;
+  // Near the whole word range 100-degree lines would crowd under their labels.
+  constexpr int Wider[] = {1000, 2000, 5000, 10000};
+  for (int step : Wider) {
+    if (step / scale.ScaleRatio >= LabelHeight) return step;
+  }
+  return Wider[std::size(Wider) - 1];
 }
 
 int GridFloor(int base, int step) {
@@ -66,8 +72,12 @@ std::string RateText(const ChartScale& scale) {
 
 std::string ValueText(int tenths) {
   const int magnitude = std::abs(tenths);
-  return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
-         std::to_string(magnitude % 10);
+  // Appended: GCC 12 warns (-Wrestrict, a false alarm) on a literal before a temporary string.
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  text += '.';
+  text += std::to_string(magnitude % 10);
+  return text;
 }
 
 }  // namespace vidava::recorder

@@ -11,6 +11,8 @@ namespace vidava::recorder {
 inline constexpr int ChartHeight = 400;
 // A range narrower than this many tenths is magnified, a wider one compressed.
 inline constexpr int ScaleLimit = ChartHeight - 40;
+// Height of a grid or value label in design units (the chart's 8-point font).
+inline constexpr int LabelHeight = 11;
 // Design rows a new point may take without a rescale.
 inline constexpr int BandTop = 2;
 inline constexpr int BandBottom = ChartHeight - 20;
@@ -32,7 +34,8 @@ inline int DesignRow(const ChartScale& scale, int v) {
 inline bool InBand(int row) {
   return row >= BandTop && row <= BandBottom;
 }
-// The value axis grid step in tenths.
+// The value axis grid step in tenths: 5, 10, 50 or 100 degrees, and above that 200, 500, ...
+// as far as the lines need to stay a label height apart.
 int GridStep(const ChartScale& scale);
 // The largest multiple of step not above base (also for negative bases).
 int GridFloor(int base, int step);

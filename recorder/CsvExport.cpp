@@ -1,21 +1,20 @@
 #include "recorder/CsvExport.h"
 
 #include <cstdio>
-#include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "recorder/ChartScale.h"
-#include "recorder/RecordFormat.h"
+#include "recorder/RecordReader.h"
 
 namespace vidava::recorder {
 namespace {
 
 constexpr char CrLf[] = "\r\n";
 
-std::string IsoTime(std::string_view stamp) {
-  const std::optional<int> seconds = ReadTimeOfDay(stamp);
+std::string IsoTime(const std::optional<int>& seconds) {
   if (!seconds) return "";
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", *seconds / 3600, *seconds / 60 % 60,
@@ -32,32 +31,32 @@ void WriteHeaderRow(const RecordHeader& header, std::ostream& csv) {
   csv << CrLf;
 }
 
-// One line read with its CR LF; false at the end of the file or for a line without its LF.
-bool ReadRecordLine(std::istream& record, std::string& line) {
-  if (!std::getline(record, line) || record.eof()) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
 }  // namespace
 
-void WriteCsv(std::istream& record, std::ostream& csv) {
-  std::string line;
-  const std::optional<RecordHeader> header =
-      ReadRecordLine(record, line) ? CheckHeader(line) : std::nullopt;
-  if (!header) throw std::runtime_error("not a record file (its first line is no record header)");
-  WriteHeaderRow(*header, csv);
-  for (int number = 2; ReadRecordLine(record, line); ++number) {
-    const DataLine data = ParseDataLine(line, *header);
-    if (data.kind == DataLine::End) break;
-    if (data.kind == DataLine::Broken)
-      throw std::runtime_error("line " + std::to_string(number) + " is broken");
-    csv << IsoTime(data.timeText);
-    for (int k = 0; k < header->FileTraceCount; ++k) {
-      csv << ',';
-      if (data.values[k] != NoData) csv << ValueText(data.values[k]);
+void WriteCsv(const RecordReader& reader, std::ostream& csv) {
+  const RecordHeader& header = reader.Header();
+  WriteHeaderRow(header, csv);
+  std::array<std::vector<int32_t>, TraceSlots> storage;
+  TraceColumns columns;
+  for (int n = 0; n < TraceSlots; ++n) {
+    storage[n].assign(BlockPoints, 0);
+    columns[n] = storage[n];
+  }
+  for (int64_t first = 0; first < reader.RecordCount();) {
+    const RecordReader::Block block = reader.ReadBlock(first, 1, columns);
+    for (int i = 0; i < block.points; ++i) {
+      csv << IsoTime(block.stamps[i]);
+      for (int n = 0; n < TraceSlots; ++n) {
+        if (header.FileTraceAddress[n] == 0) continue;
+        csv << ',';
+        if (storage[n][i] != NoData) csv << ValueText(storage[n][i]);
+      }
+      csv << CrLf;
     }
-    csv << CrLf;
+    first += block.points;
+    // The header is line 1.
+    if (block.broken) throw std::runtime_error("line " + std::to_string(first + 2) + " is broken");
+    if (block.points < BlockPoints) break;
   }
 }
 

@@ -17,7 +17,10 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
     engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
   });
   QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (state_.Recording()) engine_.SampleTick();
+    if (!state_.Recording()) return;
+    ProbeDroppedSlots();
+    if (!state_.RecAwaitingReply) cycleClock_.CycleStarted();
+    engine_.SampleTick();
   });
 }
 
@@ -28,6 +31,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   }
   recorded_ = state_.TraceAddress;
   state_.SampleSeconds = setup.interval;
+  rejoin_ = std::chrono::seconds(setup.rejoin);
   OpenLink(link_, line, state_.RecTimeoutTicks, state_.RecTimeoutTrigger);
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
@@ -43,6 +47,8 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   state_.Mode = RecorderMode::Recording;
   state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
   timer_.start(setup.interval * 1000);
+  slowNoted_ = false;
+  cycleClock_.CycleStarted();
   engine_.SendSampleRequest();
 }
 
@@ -70,6 +76,7 @@ void HeadlessRecorder::CycleCompleted() {
   } catch (const std::exception& error) {
     return Fail(error.what());
   }
+  NoteSlowCycle();
   if (statusLines_) StatusLine();
   cycleText_ = {};
   std::vector<StationReading> readings;
@@ -79,6 +86,19 @@ void HeadlessRecorder::CycleCompleted() {
   }
   cycleReadings_ = {};
   if (onCycle) onCycle(now, readings);
+}
+
+// Lines then come at a whole multiple of the interval, not at the header's sample time; each
+// line's time stamp says when its cycle completed.
+void HeadlessRecorder::NoteSlowCycle() {
+  const std::optional<double> took = cycleClock_.CycleCompleted();
+  if (slowNoted_ || !took || *took <= state_.SampleSeconds) return;
+  slowNoted_ = true;
+  status_ << "vidava-record: a cycle took " << CycleTimeText(*took) << ", longer than the "
+          << state_.SampleSeconds
+          << " s interval, so lines come less often than the file's header says (each line's "
+             "time stamp is right); a longer --interval or fewer stations keep to it"
+          << std::endl;
 }
 
 // "15:04:05  #1 25.3/30.0  #2 24.8/30.0  #5 dropped": PV/SV of each station as recorded.
@@ -95,14 +115,50 @@ void HeadlessRecorder::StatusLine() {
   status_ << line << std::endl;
 }
 
+namespace {
+
+const char* FailureText(SamplingEngine::Failure failure) {
+  switch (failure) {
+    case SamplingEngine::Failure::Noise:
+      return "only noise or other stations' lines came";
+    case SamplingEngine::Failure::BadReply:
+      return "its replies had a bad checksum or the wrong form";
+    case SamplingEngine::Failure::Silent:
+      break;
+  }
+  return "no reply came";
+}
+
+}  // namespace
+
 void HeadlessRecorder::SlotDropped(int slot) {
-  status_ << "vidava-record: station " << recorded_[slot]
-          << " stopped answering; recording goes on without it" << std::endl;
-  if (onStationLost) onStationLost(recorded_[slot]);
+  status_ << "vidava-record: station " << recorded_[slot] << " stopped answering ("
+          << FailureText(engine_.LastFailure()) << " " << MaxSlotFailures + 1
+          << " times in a row); recording goes on without it" << std::endl;
+  if (onStationState) onStationState(recorded_[slot], true);
+  nextProbe_[slot] = std::chrono::steady_clock::now() + rejoin_;
+}
+
+// An unattended recording should not lose the rest of the night to a short glitch.
+void HeadlessRecorder::ProbeDroppedSlots() {
+  if (rejoin_.count() == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  for (int n = 1; n <= TraceSlots; ++n) {
+    if (recorded_[n] == 0 || state_.TraceAddress[n] != 0 || nextProbe_[n] > now) continue;
+    engine_.ProbeSlot(n, recorded_[n]);
+    nextProbe_[n] = now + rejoin_;
+  }
+}
+
+void HeadlessRecorder::SlotRejoined(int slot) {
+  status_ << "vidava-record: station " << recorded_[slot] << " answers again" << std::endl;
+  if (onStationState) onStationState(recorded_[slot], false);
 }
 
 void HeadlessRecorder::NothingLeft() {
-  Fail("no station answers any more");
+  Fail(
+      "no station answers any more; the record file is finished (check the line and the "
+      "stations, then start again)");
 }
 
 void HeadlessRecorder::LinkFailed(const std::string& reason) {

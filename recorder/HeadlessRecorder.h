@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "recorder/CycleClock.h"
 #include "recorder/MqttMessages.h"
 #include "recorder/RecorderState.h"
 #include "recorder/RotatingRecordFile.h"
@@ -30,6 +32,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
     std::string out;             // may hold time fields; see RotatingRecordFile
     Rotation rotation = Rotation::None;
     bool force = false;  // replace an existing record file
+    // A dropped station is asked again this often in its slot's place; 0: never.
+    int rejoin = 0;  // seconds
   };
 
   // status receives one line per cycle (values read, stations dropped) when statusLines is
@@ -48,7 +52,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   std::function<void(int)> onEnded;
   // Each completed cycle after its line is written, every recorded station in slot order.
   std::function<void(const QDateTime&, const std::vector<StationReading>&)> onCycle;
-  std::function<void(int address)> onStationLost;
+  // A station dropped (lost) or, asked again, answering again.
+  std::function<void(int address, bool lost)> onStationState;
   // Local time for the time stamps and the files' periods.
   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
@@ -59,8 +64,11 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void NothingLeft() override;
   void ControllerLost() override {}
   void LinkFailed(const std::string& reason) override;
+  void SlotRejoined(int slot) override;
+  void ProbeDroppedSlots();
   void Fail(const std::string& reason);
   void StatusLine();
+  void NoteSlowCycle();
 
   ISerialLink& link_;
   std::ostream& status_;
@@ -72,6 +80,11 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
   PerTrace<StationReading> cycleReadings_;
   PerTrace<int> recorded_{};  // the stations as started, for naming the dropped ones
+  std::chrono::seconds rejoin_{0};
+  CycleClock cycleClock_;
+  bool slowNoted_ = false;  // cycles longer than the interval are reported once
+  // When each dropped slot's station is asked again.
+  PerTrace<std::chrono::steady_clock::time_point> nextProbe_{};
 };
 
 }  // namespace vidava::recorder

@@ -105,12 +105,12 @@ void MqttPublisher::PublishCycle(const QDateTime& time,
   if (sending) Publish(CycleTopic(target_), CyclePayload(time, interval_, readings), false);
 }
 
-void MqttPublisher::StationLost(int address) {
+void MqttPublisher::StationState(int address, bool lost) {
   std::lock_guard lock(mutex_);
   for (Station& station : stations_) {
     if (station.address != address) continue;
-    station.lost = true;
-    if (connected_) Publish(StationTopic(target_, address, "state"), Lost, true);
+    station.lost = lost;
+    if (connected_) Publish(StationTopic(target_, address, "state"), lost ? Lost : Online, true);
   }
 }
 

@@ -35,8 +35,8 @@ class MqttPublisher {
   void Start();
   // A completed cycle: its JSON object, and the values of the stations that gave them.
   void PublishCycle(const QDateTime& time, const std::vector<StationReading>& readings);
-  // The station stopped answering and was dropped from the recording.
-  void StationLost(int address);
+  // The station stopped answering and was dropped from the recording (lost), or answers again.
+  void StationState(int address, bool lost);
   // Publishes "offline", waits at most wait for the broker to take it, and disconnects.
   void Stop(std::chrono::milliseconds wait = std::chrono::seconds(2));
 

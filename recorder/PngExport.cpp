@@ -1,10 +1,12 @@
 #include "recorder/PngExport.h"
 
+#include <QPainter>
 #include <stdexcept>
 #include <vector>
 
 #include "recorder/RecordReader.h"
 #include "recorder/RecordViewer.h"
+#include "recorder/TimeOfDay.h"
 #include "recorder/TrendChart.h"
 
 namespace vidava::recorder {
@@ -12,40 +14,104 @@ namespace {
 
 constexpr int DesignScreen = 800;  // the chart's canvas is 650 of 800 design units wide
 constexpr int DesignCanvas = 650;
+// Above the chart, in design units: the title row, then the legend row.
+constexpr int Margin = 15, TitleTop = 4, TitleFont = 16;
+constexpr int LegendTop = 28, LegendRow = 18, LegendFont = 11, Swatch = 11, ItemGap = 12;
+
+struct Buffer {
+  PerTrace<std::vector<int32_t>> values;
+  TraceColumns columns;
+  explicit Buffer(int points) {
+    for (int n = 1; n <= TraceSlots; ++n) {
+      values[n].assign(static_cast<size_t>(points), 0);
+      columns[n - 1] = values[n];
+    }
+  }
+};
+
+QString StampText(const std::optional<int>& seconds) {
+  return seconds ? TimeOfDayText(QTime::fromMSecsSinceStartOfDay(*seconds * 1000)) : "?";
+}
+
+// The last line's stamp: the chart shows only every k-th line.
+std::optional<int> LastStamp(const RecordReader& reader) {
+  Buffer last(1);
+  const RecordReader::Block block = reader.ReadBlock(reader.RecordCount() - 1, 1, last.columns);
+  return block.points == 1 ? block.stamps[0] : std::nullopt;
+}
+
+// The title, then the legend items in rows as wide as the image; returns the band's height.
+int DrawBand(QPainter* p, int screenWidth, int imageWidth, const RecordHeader& header,
+             const QString& title) {
+  const auto px = [screenWidth](int design) { return screenWidth * design / DesignScreen; };
+  QFont font;
+  font.setPixelSize(std::max(1, px(TitleFont)));
+  const QFontMetrics titleMetrics(font);
+  if (p) {
+    p->setFont(font);
+    p->setPen(Qt::black);
+    p->drawText(px(Margin), px(TitleTop) + titleMetrics.ascent(), title);
+  }
+  font.setPixelSize(std::max(1, px(LegendFont)));
+  const QFontMetrics metrics(font);
+  if (p) p->setFont(font);
+  int x = px(Margin), y = px(LegendTop);
+  for (int n = 1; n <= TraceSlots; ++n) {
+    const int address = header.FileTraceAddress[n - 1];
+    if (address == 0) continue;
+    const QString text = QString("station %1 (slot %2)").arg(address).arg(n);
+    const int item = px(Swatch + 3) + metrics.horizontalAdvance(text) + px(ItemGap);
+    if (x > px(Margin) && x + item > imageWidth) {
+      x = px(Margin);
+      y += px(LegendRow);
+    }
+    if (p) {
+      p->fillRect(x, y, px(Swatch), px(Swatch), TraceColor(n));
+      p->setPen(TraceColor(n));
+      p->drawText(x + px(Swatch + 3), y + metrics.ascent(), text);
+    }
+    x += item;
+  }
+  return y + px(LegendRow);
+}
 
 }  // namespace
 
-QImage RecordChartImage(const std::string& path, int width) {
-  RecordReader reader;
-  if (!reader.Open(path)) throw std::runtime_error("not a record file, or it has no data line");
+QImage RecordChartImage(const RecordReader& reader, const std::string& name, int width) {
   const RecordHeader& header = reader.Header();
   const int64_t lines = reader.RecordCount();
   const int k = static_cast<int>(std::max<int64_t>(1, (lines + ViewPoints - 1) / ViewPoints));
 
-  PerTrace<std::vector<int32_t>> buffer;
-  TraceColumns columns;
-  for (int n = 1; n <= TraceSlots; ++n) {
-    buffer[n].assign(TraceBufferSize, 0);
-    columns[n - 1] = buffer[n];
-  }
-  const RecordReader::Block block = reader.ReadBlock(0, k, columns);
+  Buffer buffer(TraceBufferSize);
+  const RecordReader::Block block = reader.ReadBlock(0, k, buffer.columns);
   if (block.broken) throw std::runtime_error("a line of the file is broken");
 
   TraceSeries series;
   for (int n = 1; n <= TraceSlots; ++n) {
-    if (header.FileTraceAddress[n - 1] != 0) series.values[n] = buffer[n].data();
+    if (header.FileTraceAddress[n - 1] != 0) series.values[n] = buffer.values[n].data();
   }
   // Rounded up, so the canvas's rounded-down pixel width comes out at width exactly.
-  TrendChart chart((width * DesignScreen + DesignCanvas - 1) / DesignCanvas);
-  const ValueRange range = ViewRange(columns, header.FileTraceAddress, 0, block.points);
+  const int screenWidth = (width * DesignScreen + DesignCanvas - 1) / DesignCanvas;
+  TrendChart chart(screenWidth);
+  if (block.points < ViewPoints) chart.FitRun(block.points);
+  const ValueRange range = ViewRange(buffer.columns, header.FileTraceAddress, 0, block.points);
   chart.RangeMax = range.RangeMax;
   chart.RangeMin = range.RangeMin;
-  std::optional<TimeAxis> axis;
-  if (block.StartTime)
-    axis = TimeAxis{QTime::fromMSecsSinceStartOfDay(*block.StartTime * 1000),
-                    header.FileSampleTime * k};
-  chart.RedrawChart(series, 0, block.points, axis ? &*axis : nullptr);
-  return chart.Image();
+  const TimeAxis axis{block.stamps};
+  chart.RedrawChart(series, 0, block.points, &axis);
+
+  const QImage& plot = chart.Image();
+  const QString title = QString::fromStdString(name) + "   " +
+                        StampText(block.stamps.empty() ? std::nullopt : block.stamps.front()) +
+                        " to " + StampText(LastStamp(reader));
+  // Laid out once to learn the band's height, then drawn.
+  const int band = DrawBand(nullptr, screenWidth, plot.width(), header, title);
+  QImage image(plot.width(), band + plot.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  DrawBand(&p, screenWidth, plot.width(), header, title);
+  p.drawImage(0, band, plot);
+  return image;
 }
 
 }  // namespace vidava::recorder

@@ -1,7 +1,11 @@
 #include "recorder/RecordFileWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vidava::recorder {
@@ -24,6 +28,7 @@ void RecordFileWriter::Create(const std::string& path, const std::array<int, Tra
   addresses_ = addresses;
   RecordLine = {};
   WriteLine(HeaderLine(addresses, sampleSeconds));
+  SyncFolder();
 }
 
 void RecordFileWriter::AppendSampleFields(int slot, int pv, int sv) {
@@ -53,9 +58,21 @@ void RecordFileWriter::FinishRecordFile() {
 void RecordFileWriter::WriteLine(const std::string& line) {
   if (!file_) return;
   const std::string text = line + "\r\n";
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0 ||
+      fdatasync(fileno(file_)) != 0) {
     Fail("Cannot write file " + path_);
   }
+}
+
+void RecordFileWriter::SyncFolder() {
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the lines are synced anyway; only a folder we cannot open is left
+  const bool synced = fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  if (!synced) Fail("Cannot write file " + path_);
 }
 
 void RecordFileWriter::Fail(const std::string& what) {

@@ -10,9 +10,10 @@
 namespace vidava::recorder {
 
 // Writes one recording: the header at creation, a line per completed sampling cycle and
-// "End" at the finish. Each line is handed to the operating system as it is written, so a
-// recording cut by a crash keeps every completed cycle. Failures throw std::runtime_error
-// with the system's reason; a file that failed is closed.
+// "End" at the finish. Each line is on the disk before the call returns (one fdatasync per
+// line, so one per cycle), so a recording cut by a crash or a power failure keeps every
+// completed cycle. Failures throw std::runtime_error with the system's reason; a file that
+// failed is closed.
 class RecordFileWriter {
  public:
   RecordFileWriter() = default;
@@ -41,6 +42,8 @@ class RecordFileWriter {
   };
 
   void WriteLine(const std::string& line);
+  // The new file's name in its folder survives a power failure as well.
+  void SyncFolder();
   [[noreturn]] void Fail(const std::string& what);
 
   std::FILE* file_ = nullptr;

@@ -2,12 +2,16 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -17,6 +21,7 @@
 #include "recorder/MqttPublisher.h"
 #include "recorder/PngExport.h"
 #include "recorder/RecordOptions.h"
+#include "recorder/RecordReader.h"
 #include "serial/TSerialLink.h"
 #include "ui/SettingsFile.h"
 
@@ -31,30 +36,99 @@ int Failed(const std::string& reason) {
   return ExitFailed;
 }
 
-int ExportCsv(const RecordOptions& options) {
-  std::ifstream record(options.recordFile, std::ios::binary);
-  if (!record) return Failed("cannot open " + options.recordFile);
+std::string RefusalText(const std::string& path, RecordReader::Refusal why) {
+  switch (why) {
+    case RecordReader::Refusal::Empty:
+      return path + " is empty, not a record file";
+    case RecordReader::Refusal::NoHeader:
+      return path + " is not a record file: its first line is no record header";
+    case RecordReader::Refusal::NoDataLine:
+      return path + " holds no complete data line: the recording has no cycle to export";
+    case RecordReader::Refusal::BrokenFirstLine:
+    case RecordReader::Refusal::None:
+      break;
+  }
+  return path + ": line 2 is broken";
+}
+
+// Opens the record file of an export; false (with the reason said) when it cannot be read.
+// A tail cut short is no failure, but the reader is told what was left out.
+bool OpenRecord(const std::string& path, RecordReader& reader) {
+  if (std::filesystem::is_directory(path)) {
+    Failed(path + " is a folder, not a record file");
+    return false;
+  }
+  if (!std::ifstream(path)) {
+    Failed("cannot open " + path + ": " + std::strerror(errno));
+    return false;
+  }
   try {
-    WriteCsv(record, std::cout);
+    if (!reader.Open(path)) {
+      Failed(RefusalText(path, reader.Refused()));
+      return false;
+    }
+  } catch (const std::exception& error) {
+    Failed(error.what());
+    return false;
+  }
+  if (reader.SkippedBytes() > 0)
+    std::cerr << "vidava-record: " << path << ": the last " << reader.SkippedBytes()
+              << " bytes are no complete line (a recording cut short) and are left out\n";
+  return true;
+}
+
+int ExportCsv(const RecordOptions& options) {
+  RecordReader reader;
+  if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
+  try {
+    WriteCsv(reader, std::cout);
   } catch (const std::exception& error) {
     std::cout.flush();
     return Failed(options.recordFile + ": " + error.what());
   }
   std::cout.flush();
-  return std::cout ? 0 : Failed("cannot write the CSV to standard output");
+  return std::cout ? 0
+                   : Failed(std::string("cannot write the CSV to standard output: ") +
+                            std::strerror(errno));
 }
+
+// A service or root has no session folder; Qt would warn on every run and fall back to a
+// folder of its own. A private folder for the run keeps the output to what matters.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    std::string folder = (std::filesystem::temp_directory_path() / "vidava-record-XXXXXX");
+    if (!mkdtemp(folder.data())) return;
+    folder_ = folder;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(folder_));
+  }
+  ~RuntimeFolder() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
 
 int ExportPng(int argc, char** argv, const RecordOptions& options) {
   // Drawing text needs a GUI application; no display is needed for an image.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const RuntimeFolder runtime;
   QGuiApplication app(argc, argv);
+  RecordReader reader;
+  if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
+  QImage image;
   try {
-    const QImage image = RecordChartImage(options.recordFile, options.width);
-    if (!image.save(QString::fromStdString(options.pngFile), "PNG"))
-      return Failed("cannot write " + options.pngFile);
+    image = RecordChartImage(reader, std::filesystem::path(options.recordFile).filename().string(),
+                             options.width);
   } catch (const std::exception& error) {
     return Failed(options.recordFile + ": " + error.what());
   }
+  QFile png(QString::fromStdString(options.pngFile));
+  if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") || !png.flush())
+    return Failed("cannot write " + options.pngFile + ": " + png.errorString().toStdString());
   return 0;
 }
 
@@ -70,6 +144,22 @@ int StopSignals() {
   return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
 }
 
+// What to do about a port that cannot be opened, where the link's reason does not say it (a
+// permission problem names the group to join).
+std::string PortAdvice(const SerialError& error) {
+  if (std::string_view(error.what()).find('(') != std::string_view::npos) return "";
+  switch (error.kind()) {
+    case SerialError::Kind::InUse:
+      return " (end the program that holds it)";
+    case SerialError::Kind::BadPort:
+      return " (check the adapter, or --port)";
+    case SerialError::Kind::System:
+      return " (--port must name a serial device)";
+    default:
+      return "";
+  }
+}
+
 int Record(int argc, char** argv, const RecordOptions& options) {
   LineChoice stored;
   try {
@@ -77,6 +167,11 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   } catch (const std::exception& error) {
     return Failed(error.what());
   }
+  if (std::filesystem::is_directory(options.out))
+    return Failed(options.out + " is a folder: --out takes a file name, such as " +
+                  (std::filesystem::path(options.out) / "plant.txt").string());
+  if (!options.force && std::filesystem::exists(options.out))
+    return Failed(options.out + " exists: add --force to replace it, or choose another --out");
   // A device given by path is reached as COM1, the way the windows reach a mapped device.
   if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
 
@@ -95,18 +190,20 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     recorder.onCycle = [&](const QDateTime& time, const std::vector<StationReading>& readings) {
       publisher->PublishCycle(time, readings);
     };
-    recorder.onStationLost = [&](int address) { publisher->StationLost(address); };
+    recorder.onStationState = [&](int address, bool lost) {
+      publisher->StationState(address, lost);
+    };
   }
   const LineChoice line = options.LineFrom(stored);
   try {
-    recorder.Start(
-        line, {options.addresses, options.interval, options.out, options.rotation, options.force});
+    recorder.Start(line, {options.addresses, options.interval, options.out, options.rotation,
+                          options.force, options.rejoin.value_or(RecordOptions::DefaultRejoin)});
     // Once the recording runs, so the broker hears "online" only from a recorder that records.
     if (publisher) publisher->Start();
   } catch (const SerialError& error) {
-    const std::string port =
-        options.device ? *options.device : "COM" + std::to_string(line.ComPort + 1);
-    return Failed("cannot open " + port + ": " + error.what());
+    // The link's reason names the device; a COMn is named too, to say which device it was.
+    const std::string port = options.device ? "the port" : "COM" + std::to_string(line.ComPort + 1);
+    return Failed("cannot open " + port + ": " + error.what() + PortAdvice(error));
   } catch (const std::exception& error) {
     return Failed(error.what());
   }

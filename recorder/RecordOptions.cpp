@@ -12,6 +12,7 @@ namespace {
 
 constexpr int MinPngWidth = 200;
 constexpr int MaxPngWidth = 10000;
+constexpr int MaxRejoinSeconds = 3600;
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -89,6 +90,10 @@ const std::map<std::string, Setter>& ValueOptions() {
          if (!o.mqtt)
            throw ArgumentError("--mqtt must be mqtt://HOST[:PORT]/PREFIX, not '" + v + "'");
        }},
+      {"--rejoin",
+       [](RecordOptions& o, const std::string& v) {
+         o.rejoin = NumberIn("--rejoin", v, 0, MaxRejoinSeconds, "seconds from 0 to 3600");
+       }},
       {"--baud",
        [](RecordOptions& o, const std::string& v) {
          o.baudIndex = IndexOf("--baud", v, {"2400", "4800", "9600", "19200", "38400"});
@@ -121,7 +126,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 bool GivesLine(const RecordOptions& o) {
   return o.comPort || o.device || o.baudIndex || o.parityIndex || o.bitLenIndex || o.stopBitIndex ||
          !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force ||
-         o.rotation != Rotation::None || o.mqtt;
+         o.rotation != Rotation::None || o.mqtt || o.rejoin;
 }
 
 // Each period's file needs a name of its own, or one would replace another.
@@ -203,16 +208,17 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
 std::string RecordHelpText() {
   return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
          "                     [--rotate hourly|daily] [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
-         "                     [--port COMn|DEVICE] [--baud N] [--parity none|even|odd]\n"
-         "                     [--data-bits 7|8] [--stop-bits 1|2]\n"
+         "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
+         "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
          "       vidava-record --csv RECORD_FILE\n"
          "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
          "\n"
          "Records the process and set values of up to eight VQR controllers into a record\n"
          "file that the Recorder's Viewer opens, without the window. Every SECONDS (1..120)\n"
          "each station is read once; Ctrl-C (SIGINT) or SIGTERM finishes the file with End.\n"
-         "A station that stops answering is dropped and the recording goes on; its values are\n"
-         "left empty in the file.\n"
+         "Every completed line is on the disk before the next cycle starts. A station that\n"
+         "stops answering is dropped and the recording goes on; its values are written as\n"
+         "32768 (a gap in the Viewer, empty in the CSV) until it answers again.\n"
          "\n"
          "  --addresses LIST   station addresses (1..255) of slots 1.. in order, comma separated\n"
          "  --interval SECONDS sample time, 1 to 120 seconds\n"
@@ -225,6 +231,8 @@ std::string RecordHelpText() {
          "                     mqtt://HOST[:PORT]/PREFIX (port 1883 when left out): QoS 1,\n"
          "                     PREFIX/status, PREFIX/<address>/pv, sv and state, PREFIX/cycle.\n"
          "                     A broker that is away never holds up the file\n"
+         "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
+         "                     cycle (0 to 3600, default 60; 0: a dropped station stays out)\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
          "                     a device), a device path such as /dev/ttyUSB0, or a bus behind\n"
          "                     a device server: tcp://HOST:PORT or rfc2217://HOST:PORT\n"
@@ -234,16 +242,19 @@ std::string RecordHelpText() {
          "  --stop-bits N      1 or 2\n"
          "Line options left out are taken from SETVQR.$$$ in the working directory, as the\n"
          "program's settings dialog saved them (COM1, 9600, even, 7, 1 without the file).\n"
-         "While stderr is a terminal, a status line per cycle shows the values read.\n"
+         "While stderr is a terminal, a status line per cycle shows the values read. When\n"
+         "cycles take longer than SECONDS, stderr says so once, with the cycle's time.\n"
          "\n"
          "  --csv RECORD_FILE  write the file as CSV to stdout: the time of each line\n"
          "                     (hh:mm:ss), then one column per trace in degrees; a gap is empty\n"
          "  --png RECORD_FILE OUT.png\n"
-         "                     draw the whole file as the Viewer's chart into a PNG image\n"
+         "                     draw the whole file as the Viewer's chart into a PNG image,\n"
+         "                     with a title line and a legend of the stations' colours\n"
          "  --width PIXELS     width of the image, 200 to 10000 (default 1600)\n"
          "  --help             show this text\n"
          "\n"
-         "Exit status: 0 done, 1 the port or a file failed, 2 bad arguments.\n";
+         "Exit status: 0 finished by SIGINT or SIGTERM, or an export done; 1 the port or a\n"
+         "file failed, or no station answers any more; 2 bad arguments.\n";
 }
 
 }  // namespace vidava::recorder

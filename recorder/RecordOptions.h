@@ -35,6 +35,9 @@ struct RecordOptions {
   bool force = false;          // replace an existing record file
   Rotation rotation = Rotation::None;
   std::optional<MqttTarget> mqtt;  // publish each cycle's values there too
+  // Seconds between attempts to take a dropped station back; 0: a drop is for good.
+  std::optional<int> rejoin;
+  static constexpr int DefaultRejoin = 60;
 
   // Exports.
   std::string recordFile;

@@ -33,26 +33,54 @@ std::string_view ReadAt(std::ifstream& in, int64_t offset, int64_t size, std::st
                           static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
 }
 
+// Where the written data of a file cut short ends: before the NUL bytes at its end.
+int64_t WrittenSize(std::ifstream& in, int64_t size, std::string& buffer) {
+  constexpr int64_t Chunk = 4096;
+  while (size > 0) {
+    const int64_t from = std::max<int64_t>(size - Chunk, 0);
+    const std::string_view chunk = ReadAt(in, from, size - from, buffer);
+    const size_t last = chunk.find_last_not_of('\0');
+    if (last != std::string_view::npos) return from + static_cast<int64_t>(last) + 1;
+    if (static_cast<int64_t>(chunk.size()) < size - from)
+      return from + static_cast<int64_t>(chunk.size());
+    size = from;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool RecordReader::Open(const std::string& path) {
   path_ = path;
   recordLength_ = 0;
   recordCount_ = 0;
+  skippedBytes_ = 0;
+  refused_ = Refusal::None;
+  const auto refuse = [this](Refusal why) {
+    refused_ = why;
+    return false;
+  };
   std::ifstream in = OpenFile(path);
   std::string buffer;
   const std::string_view head = ReadAt(in, 0, HeaderBytes + MaxRecordLength, buffer);
-  if (head.size() < static_cast<size_t>(HeaderBytes) || head.substr(HeaderLength, 2) != "\r\n") {
-    return false;
-  }
+  if (head.empty()) return refuse(Refusal::Empty);
+  if (head.size() < static_cast<size_t>(HeaderBytes) || head.substr(HeaderLength, 2) != "\r\n")
+    return refuse(Refusal::NoHeader);
   const std::optional<RecordHeader> header = CheckHeader(head.substr(0, HeaderLength));
-  if (!header) return false;
+  if (!header) return refuse(Refusal::NoHeader);
   header_ = *header;
 
   const std::string_view data = head.substr(HeaderBytes);
   const size_t lineEnd = data.find("\r\n");
-  if (lineEnd == std::string_view::npos) return false;  // no complete data line
-  if (ParseDataLine(data.substr(0, lineEnd), header_).kind != DataLine::Good) return false;
+  if (lineEnd == std::string_view::npos) return refuse(Refusal::NoDataLine);
+  switch (ParseDataLine(data.substr(0, lineEnd), header_).kind) {
+    case DataLine::Good:
+      break;
+    case DataLine::End:
+      return refuse(Refusal::NoDataLine);
+    case DataLine::Broken:
+      return refuse(data[0] == '\0' ? Refusal::NoDataLine : Refusal::BrokenFirstLine);
+  }
   recordLength_ = static_cast<int64_t>(lineEnd) + 2;
 
   in.clear();
@@ -62,8 +90,11 @@ bool RecordReader::Open(const std::string& path) {
   const std::string_view tail =
       ReadAt(in, std::max<int64_t>(size - EndLineBytes, 0), EndLineBytes, buffer);
   const bool finished = tail == std::string(EndLine) + "\r\n";
-  recordCount_ = (size - HeaderBytes - (finished ? EndLineBytes : 0)) / recordLength_;
-  return recordCount_ > 0;
+  const int64_t dataBytes =
+      finished ? size - HeaderBytes - EndLineBytes : WrittenSize(in, size, buffer) - HeaderBytes;
+  recordCount_ = dataBytes / recordLength_;
+  if (!finished) skippedBytes_ = size - HeaderBytes - recordCount_ * recordLength_;
+  return recordCount_ > 0 || refuse(Refusal::NoDataLine);
 }
 
 RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
@@ -91,8 +122,11 @@ RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
 
 bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffer,
                          Block& block) const {
-  // The file got shorter since it was opened: its data ends here.
-  if (record.size() < static_cast<size_t>(recordLength_)) return false;
+  // The file got shorter since it was opened, or a power failure left NUL bytes where lines
+  // were never written: its data ends here.
+  if (record.size() < static_cast<size_t>(recordLength_) ||
+      record.find('\0') != std::string_view::npos)
+    return false;
   // A line of another length than the first: seeking cannot find the lines after it.
   if (!record.ends_with("\r\n")) {
     block.broken = true;
@@ -103,7 +137,7 @@ bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffe
     block.broken = parsed.kind == DataLine::Broken;
     return false;
   }
-  if (block.points == 0) block.StartTime = ReadTimeOfDay(parsed.timeText);
+  block.stamps.push_back(ReadTimeOfDay(parsed.timeText));
   int group = 0;
   for (int n = 0; n < TraceSlots; ++n) {
     if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[group++];

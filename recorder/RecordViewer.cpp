@@ -24,7 +24,7 @@ RecordViewer::View RecordViewer::LoadRecordFile(const std::string& path,
                                                 const TraceColumns& TraceBuffer) {
   View view;
   stored_ = 0;
-  StartTime_.reset();
+  stamps_.clear();
   if (!reader_.Open(path)) {
     view.broken = true;
     return view;
@@ -38,7 +38,7 @@ RecordViewer::View RecordViewer::LoadRecordFile(const std::string& path,
   ViewPosition_ = 0;
   blockStep_ = 1;
   stored_ = block.points;
-  StartTime_ = block.StartTime;
+  stamps_ = block.stamps;
   view.trackVisible = stored_ > ViewPoints;
   view.PointCount = std::min(stored_, ViewPoints);
   return view;
@@ -79,7 +79,7 @@ RecordViewer::View RecordViewer::ShowViewWindow(const Plan& plan, const TraceCol
     blockStep_ = plan.k;
     const RecordReader::Block block = reader_.ReadBlock(BlockBase_, plan.k, TraceBuffer);
     stored_ = block.points;
-    StartTime_ = block.StartTime;
+    stamps_ = block.stamps;
     if (block.broken) {
       view.broken = true;
       return view;

@@ -59,8 +59,8 @@ class RecordViewer {
 
   int64_t ViewPosition() const { return ViewPosition_; }
   int64_t BlockBase() const { return BlockBase_; }
-  // Time stamp of the block's first line in seconds of the day; nothing when unreadable.
-  std::optional<int> StartTime() const { return StartTime_; }
+  // The time stamps of the block's points in seconds of the day; nothing where unreadable.
+  const std::vector<std::optional<int>>& Stamps() const { return stamps_; }
 
  private:
   RecordReader reader_;
@@ -68,7 +68,7 @@ class RecordViewer {
   int64_t BlockBase_ = 0;
   int blockStep_ = 1;
   int stored_ = 0;
-  std::optional<int> StartTime_;
+  std::vector<std::optional<int>> stamps_;
 };
 
 }  // namespace vidava::recorder

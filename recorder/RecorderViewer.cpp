@@ -160,10 +160,7 @@ void TVQR3::ViewFailed(const std::exception* error) {
 
 void TVQR3::DrawView(const RecordViewer::View& view) {
   ViewRange(view.start);
-  const std::optional<int> start = viewer_.StartTime();
-  viewerAxis_.reset();
-  if (start)
-    viewerAxis_ = TimeAxis{QTime::fromMSecsSinceStartOfDay(*start * 1000), state_.SampleSeconds};
+  viewerAxis_ = TimeAxis{viewer_.Stamps()};
   RedrawChart(view.start);
 }
 

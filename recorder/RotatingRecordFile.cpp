@@ -23,7 +23,7 @@ void RotatingRecordFile::Create(const Setup& setup, const QDateTime& now) {
   setup_ = setup;
   const std::string path = RecordFileName(setup.pattern, now);
   if (!setup.force && std::filesystem::exists(path))
-    throw std::runtime_error(path + " exists (--force replaces it)");
+    throw std::runtime_error(path + " exists: add --force to replace it, or choose another --out");
   writer_ = NewFile(path, setup);
   path_ = path;
   period_ = PeriodKey(setup.rotation, now);
@@ -51,7 +51,8 @@ void RotatingRecordFile::StartNextFile(const QDateTime& now) {
   // A pattern whose name does not change with the period keeps its one file.
   if (path == path_) return;
   if (!setup_.force && std::filesystem::exists(path)) {
-    if (onNotice) onNotice(path + " exists (--force replaces it); recording goes on in " + path_);
+    if (onNotice)
+      onNotice(path + " exists (add --force to replace it); recording goes on in " + path_);
     return;
   }
   // The next file first: when it cannot be made, the cycles still have the one in use.

@@ -1,5 +1,6 @@
 // The window's side of each sample: a good reply's values go to the record file, and a
-// completed cycle is written, labelled and drawn.
+// completed cycle is written, labelled (with its time when it overran the sample time) and
+// drawn.
 #include <QLabel>
 #include <QTime>
 
@@ -16,7 +17,21 @@ void TVQR3::SampleRead(int slot, int pv, int sv) {
 // starts the next cycle.
 void TVQR3::CycleCompleted() {
   TRecorderState& s = state_;
-  GetLabel->setText("Refresh Data Time : " + TimeOfDayText(QTime::currentTime()));
+  QString status = "Refresh Data Time : " + TimeOfDayText(QTime::currentTime());
+  QString why;
+  // Cycles longer than the sample time make the recording sparser than its header says.
+  const std::optional<double> took = cycleClock_.CycleCompleted();
+  if (took && *took > s.SampleSeconds) {
+    const QString cycle = QString::fromStdString(CycleTimeText(*took));
+    status += "  cycle " + cycle;
+    why = QString(
+              "The cycle took %1, longer than the %2 s sample time: points come less often "
+              "than the sample time says.")
+              .arg(cycle)
+              .arg(s.SampleSeconds);
+  }
+  GetLabel->setText(status);
+  GetLabel->setToolTip(why);
   WriteRecordLine();
   if (++s.PointCount > PagePoints) StartNewPage();
   if (s.PointCount == 1) {

@@ -1,5 +1,8 @@
 #include "recorder/SamplingEngine.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
@@ -26,15 +29,28 @@ int SamplingEngine::FirstUsedSlot() const {
 
 int SamplingEngine::NextUsedSlot(int after) const {
   for (int n = after + 1; n <= TraceSlots; ++n) {
-    if (state_.TraceAddress[n] != 0) return n;
+    if (state_.TraceAddress[n] != 0 || probe_[n] != 0) return n;
   }
   return 0;
+}
+
+void SamplingEngine::ProbeSlot(int slot, int address) {
+  if (slot < 1 || slot > TraceSlots || state_.TraceAddress[slot] != 0) return;
+  probe_[slot] = address;
+  // Between cycles the next one starts at the first slot, which may be this one now.
+  if (!state_.RecAwaitingReply) state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
+}
+
+int SamplingEngine::AskedAddress() const {
+  const int slot = state_.RecSlot;
+  return state_.TraceAddress[slot] != 0 ? state_.TraceAddress[slot] : probe_[slot];
 }
 
 void SamplingEngine::SendSampleRequest() {
   TRecorderState& s = state_;
   s.RecRxBuffer.clear();
-  s.RecTxFrame = ReadRequest(s.TraceAddress[s.RecSlot], reg::PV, SampleWords);
+  s.RecTxFrame = ReadRequest(AskedAddress(), reg::PV, SampleWords);
+  heardNoise_ = false;
   s.RecAwaitingReply = true;
   try {
     link_.WriteText(s.RecTxFrame);
@@ -67,11 +83,13 @@ void SamplingEngine::ReceiveChars(uint16_t count) {
     return;
   }
   if (!ReceiveReplyChars(link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
-  const Reply reply = ParseReply(s.RecRxBuffer);
+  // Line noise before the ':' (common on RS-485 buses) leaves the reply after it intact.
+  const Reply reply = ParseReply(ReplyStart(s.RecRxBuffer));
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
-  if (s.Recording() && (!reply.hasColon || reply.address != s.TraceAddress[s.RecSlot])) {
+  if (s.Recording() && (!reply.hasColon || reply.address != AskedAddress())) {
     s.RecRxBuffer.clear();
+    heardNoise_ = true;
     return;
   }
   try {
@@ -94,7 +112,7 @@ void SamplingEngine::ReplyTimedOut() {
   }
   s.RecRxBuffer.clear();
   s.RecAwaitingReply = false;
-  if (s.Recording()) CountFailure();
+  if (s.Recording()) CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
 }
 
 // A reply of the station asked.
@@ -103,25 +121,29 @@ void SamplingEngine::HandleReply(const Reply& reply) {
   // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
   // its count or with another count than PV and SV need: asked again at once.
   if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
-    return CountFailure();
+    return CountFailure(Failure::BadReply);
 
+  if (probe_[s.RecSlot] != 0) {
+    s.TraceAddress[s.RecSlot] = std::exchange(probe_[s.RecSlot], 0);
+    listener_.SlotRejoined(s.RecSlot);
+  }
   s.SlotTimeouts[s.RecSlot] = 0;
   const int pv = SignedWord(reply.Word(0));
   s.TraceBuffer[s.RecSlot][s.PointCount] = pv;
   listener_.SampleRead(s.RecSlot, pv, SignedWord(reply.Word(1)));
-  const int next = NextUsedSlot(s.RecSlot);
-  if (next != 0) {
-    s.RecSlot = static_cast<uint16_t>(next);
-    if (!s.RecAwaitingReply) SendSampleRequest();
-    return;
-  }
-  CompleteCycle();
+  ContinueAfter(s.RecSlot);
 }
 
 // Time-outs and bad replies count together, so a controller that answers only garbage is
 // dropped like a silent one instead of holding up the other slots for ever.
-void SamplingEngine::CountFailure() {
+void SamplingEngine::CountFailure(Failure failure) {
   TRecorderState& s = state_;
+  lastFailure_ = failure;
+  // A probe is one attempt: the dropped slot stays out and the cycle goes on.
+  if (probe_[s.RecSlot] != 0) {
+    probe_[s.RecSlot] = 0;
+    return ContinueAfter(s.RecSlot);
+  }
   if (++s.SlotTimeouts[s.RecSlot] > MaxSlotFailures) return DropController(s.RecSlot);
   if (!s.RecAwaitingReply) SendSampleRequest();
 }
@@ -134,18 +156,24 @@ void SamplingEngine::DropController(int slot) {
     s.TraceAddress[n] = 0;
     listener_.SlotDropped(n);
   }
-  const int next = NextUsedSlot(slot);
-  if (FirstUsedSlot() == 0) {
+  // Pending probes do not keep a recording going: it needs a station in use.
+  if (std::none_of(s.TraceAddress.begin() + 1, s.TraceAddress.end(),
+                   [](int address) { return address != 0; })) {
     listener_.NothingLeft();
-  } else if (next != 0) {
-    s.RecSlot = static_cast<uint16_t>(next);
-    if (!s.RecAwaitingReply) SendSampleRequest();
   } else {
-    // Every slot still in use has answered in this cycle: it is complete without the dropped
-    // one, and the recording goes on.
-    CompleteCycle();
+    ContinueAfter(slot);
   }
   listener_.ControllerLost();
+}
+
+// The next slot of the cycle is asked at once; after the last one the cycle is complete (also
+// when the last one was just dropped or failed its probe).
+void SamplingEngine::ContinueAfter(int slot) {
+  TRecorderState& s = state_;
+  const int next = NextUsedSlot(slot);
+  if (next == 0) return CompleteCycle();
+  s.RecSlot = static_cast<uint16_t>(next);
+  if (!s.RecAwaitingReply) SendSampleRequest();
 }
 
 // The next tick starts the next cycle.

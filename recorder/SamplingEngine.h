@@ -34,9 +34,16 @@ class SamplingEngine {
     // A request could not be sent or its time-out armed: the link failed (reason), no reply
     // can come, and the recording cannot go on.
     virtual void LinkFailed(const std::string& reason) = 0;
+    // A dropped slot's station answered its probe: the slot is in use again and its values
+    // are this cycle's.
+    virtual void SlotRejoined(int /*slot*/) {}
   };
 
   SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
+
+  // How the last failed exchange failed; when a slot is dropped, why.
+  enum class Failure { Silent, Noise, BadReply };
+  Failure LastFailure() const { return lastFailure_; }
 
   // Sends the read request of RecSlot and arms the reply time-out.
   void SendSampleRequest();
@@ -44,6 +51,11 @@ class SamplingEngine {
   void SampleTick();
   // The port's event: characters available, or the reply time-out expired.
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
+  // Asks address once more in the place of the dropped slot, in the cycle in progress if the
+  // slot is still ahead, otherwise in the next. One good reply takes the slot back; a time-out
+  // or a bad reply leaves it out without counting towards anything.
+  void ProbeSlot(int slot, int address);
+  // Slots in use, and dropped slots with a probe pending, in cycle order.
   int FirstUsedSlot() const;
   int NextUsedSlot(int after) const;
 
@@ -51,13 +63,20 @@ class SamplingEngine {
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
   void HandleReply(const Reply& reply);
-  void CountFailure();
+  void CountFailure(Failure failure);
   void DropController(int slot);
   void CompleteCycle();
+  void ContinueAfter(int slot);
+  int AskedAddress() const;
 
   TRecorderState& state_;
   ISerialLink& link_;
   Listener& listener_;
+  // The station each dropped slot is probed for; 0 = no probe pending.
+  PerTrace<int> probe_{};
+  // A line came since the request, but not the asked station's reply.
+  bool heardNoise_ = false;
+  Failure lastFailure_ = Failure::Silent;
 };
 
 }  // namespace vidava::recorder

@@ -12,7 +12,7 @@ namespace {
 constexpr int CanvasWidth = 650;
 constexpr int CanvasHeight = 450;
 // Design pixel heights of the label fonts (8 and 12 point on the 800-pixel design screen).
-constexpr int SmallFont = 11;
+constexpr int SmallFont = LabelHeight;
 constexpr int LargeFont = 16;
 constexpr int LabelEvery = 50;
 const QColor GridGrey(0x80, 0x80, 0x80);
@@ -50,7 +50,7 @@ void TrendChart::DrawAxes() {
 
 void TrendChart::ComputeScale(const TraceSeries& series, int s) {
   QPainter p(&image_);
-  Grid(p, series, s);
+  Grid(p, series, s, 1);
 }
 
 void TrendChart::RedrawChart(const TraceSeries& series, int s, int pointCount,
@@ -77,11 +77,14 @@ void TrendChart::Axes(QPainter& p) {
   Text(p, LeftEdge() - w / 20, BottomEdge() + w / 100, "Time");
 }
 
-void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
+void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s, int pointCount) {
   if (!fullRedraw_) UpperTimeRow = false;
   scale_ = FitScale(RangeMin, RangeMax);
   SetFont(p, SmallFont);
   p.setPen(QPen(GridGrey, 1, Qt::DotLine));
+  lastX_ = LeftEdge();
+  // Without a point the range is made up: its grid values would read as data.
+  if (!HasPoints(series, s, pointCount)) return;
   for (int u : GridLines(scale_, screenWidth_)) {
     const int y = PixelY(u);
     p.drawLine(LeftEdge(), y, RightEdge(), y);
@@ -94,7 +97,6 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s) {
     Text(p, LeftEdge() + 3, AboveAxis(p, lastY_[n]),
          QString::fromStdString(ValueText(series.values[n][s])));
   }
-  lastX_ = LeftEdge();
 }
 
 void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText) {
@@ -124,12 +126,28 @@ void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QSt
   ValueLabels(p, series, i, x);
 }
 
+bool TrendChart::HasPoints(const TraceSeries& series, int s, int pointCount) {
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    for (int i = s; i < s + pointCount; ++i) {
+      if (series.values[n][i] != NoData) return true;
+    }
+  }
+  return false;
+}
+
 void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount,
                         const TimeAxis* axis) {
   fullRedraw_ = true;
   Clear(p);
-  Grid(p, series, s);
+  Grid(p, series, s, pointCount);
   fullRedraw_ = false;
+  // The viewer's labels belong to the view drawn: the previous view's may stand where this
+  // one has no point.
+  if (axis)
+    p.fillRect(
+        QRect(QPoint(LeftEdge() + 20, BottomEdge() + 2), QPoint(RightEdge(), Px(CanvasHeight))),
+        Qt::white);
   // One polyline per trace: a page is 600 segments of each. A controller dropped during a
   // recording left gaps (NoData) in its trace of the record file; the line breaks there.
   for (int n = 1; n <= 8; ++n) {
@@ -151,20 +169,30 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
     if (line.size() > 1) p.drawPolyline(line);
   }
   if (pointCount > 1) lastX_ = PointX(pointCount - 1);
-  for (int i = LabelEvery; i < pointCount; i += LabelEvery) {
+  const int every = LabelStep();
+  // Spread over the width, the last point lies on the right edge, where its label would be cut.
+  const int lastLabelX = fitPoints_ > 1 ? RightEdge() - Px(30) : RightEdge();
+  for (int i = every; i < pointCount && PointX(i) <= lastLabelX; i += every) {
     const int x = PointX(i);
     TimeMark(p, x);
     ValueLabels(p, series, s + i, x);
-    if (!axis || !axis->start.isValid()) continue;
-    if (i == LabelEvery) {
-      UpperTimeRow = true;
-      p.fillRect(
-          QRect(QPoint(LeftEdge() + 20, BottomEdge() + 2), QPoint(RightEdge(), Px(CanvasHeight))),
-          Qt::white);
+    if (!axis) continue;
+    if (i == every) UpperTimeRow = true;
+    const size_t at = static_cast<size_t>(s + i);
+    const std::optional<int> stamp = at < axis->stamps.size() ? axis->stamps[at] : std::nullopt;
+    if (stamp) {
+      TimeLabel(p, x, TimeOfDayText(QTime::fromMSecsSinceStartOfDay(*stamp * 1000)));
+    } else {
+      UpperTimeRow = !UpperTimeRow;  // the next label keeps its row
     }
-    const QTime at = axis->start.addSecs(qint64(s + i) * axis->secondsPerPoint);
-    TimeLabel(p, x, TimeOfDayText(at));
   }
+}
+
+// Labelled points lie 50 design units apart, so neighbouring labels on alternating rows stay
+// clear of each other.
+int TrendChart::LabelStep() const {
+  if (fitPoints_ <= 1) return LabelEvery;
+  return std::max(1, (LabelEvery * (fitPoints_ - 1) + PlotWidth - 1) / PlotWidth);
 }
 
 // A dotted grey line through every trace at a labelled point.

@@ -5,6 +5,8 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "recorder/ChartScale.h"
 
@@ -18,10 +20,11 @@ struct TraceSeries {
   std::array<const int32_t*, 9> values{};
 };
 
-// Clock of the time labels of a full redraw: point i of the run is start + i * seconds.
+// The time labels of a full redraw: the time stamp of each point (seconds of the day), indexed
+// like the series; nothing where a line's stamp is unreadable. The lines' own stamps, since a
+// recording whose cycles overran its sample time has points further apart than the header says.
 struct TimeAxis {
-  QTime start;
-  int secondsPerPoint = 1;
+  std::span<const std::optional<int>> stamps;
 };
 
 // The Recorder's trend chart: up to eight traces on a 650 x 450 design-unit canvas, scaled by
@@ -42,9 +45,15 @@ class TrendChart {
   int BottomEdge() const { return Px(402); }
   // The last pixel column of the value labels left of the first time label.
   int LabelColumnEnd() const { return LeftEdge() + Px(20) - 1; }
-  int PointX(int i) const { return LeftEdge() + Px(i); }
+  int PointX(int i) const {
+    return LeftEdge() + Px(fitPoints_ > 1 ? i * PlotWidth / (fitPoints_ - 1) : i);
+  }
   // Pixel row of v at the current scale.
   int PixelY(int v) const { return Px(DesignRow(scale_, v)); }
+
+  // Spreads a full redraw of this many points over the plot's width, with a time mark about
+  // every 50 design units, for a reader of a short recording; 0: a design unit per point.
+  void FitRun(int points) { fitPoints_ = points; }
 
   // The range to fit; set before ComputeScale, widened by PlotNewest.
   int RangeMax = 0;
@@ -59,16 +68,21 @@ class TrendChart {
   // Draws point pointCount - 1 of a live page; a point that leaves the band rescales and
   // redraws the page from its start.
   void PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText);
-  // Rescales and draws points s .. s + pointCount - 1. With a time axis every 50th point gets
-  // a time label, the first on the upper row.
+  // Rescales and draws points s .. s + pointCount - 1. With a time axis (the viewer's) the
+  // time strip is blanked and every 50th point gets a time label, the first on the upper row.
   void RedrawChart(const TraceSeries& series, int s, int pointCount,
                    const TimeAxis* axis = nullptr);
 
  private:
+  static constexpr int PlotWidth = 600;  // design units
   int Px(int design) const { return screenWidth_ * design / 800; }
+  int LabelStep() const;
   void Clear(QPainter& p);
   void Axes(QPainter& p);
-  void Grid(QPainter& p, const TraceSeries& series, int s);
+  // The scale of the range, its grid and each trace's value at s; no grid and no values when
+  // no shown trace has a point among the pointCount points from s.
+  void Grid(QPainter& p, const TraceSeries& series, int s, int pointCount);
+  static bool HasPoints(const TraceSeries& series, int s, int pointCount);
   void Redraw(QPainter& p, const TraceSeries& series, int s, int pointCount, const TimeAxis* axis);
   void TimeMark(QPainter& p, int x);
   void ValueLabels(QPainter& p, const TraceSeries& series, int index, int x);
@@ -82,6 +96,7 @@ class TrendChart {
   ChartScale scale_;
   bool fullRedraw_ = false;
   int lastX_ = 0;
+  int fitPoints_ = 0;
   std::array<int, 9> lastY_{};
 };
 

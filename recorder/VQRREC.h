@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "recorder/CycleClock.h"
 #include "recorder/RecordSaving.h"
 #include "recorder/RecordViewer.h"
 #include "recorder/RecorderState.h"
@@ -176,6 +177,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   std::unique_ptr<ISerialLink> link_;
   TRecorderState state_;
   SamplingEngine engine_;
+  CycleClock cycleClock_;  // started by the sample timer's ticks
   TrendChart chart_;
   RecordSaving saving_;
   RecordViewer viewer_;

@@ -45,6 +45,16 @@ constexpr Key Keys[] = {
   throw std::invalid_argument(message);
 }
 
+// "'text' problem". Built by appending: GCC 12 warns (-Wrestrict, a false alarm) on a literal
+// put before a temporary string.
+[[noreturn]] void BadValue(std::string_view text, const std::string& problem) {
+  std::string message = "'";
+  message += text;
+  message += "' ";
+  message += problem;
+  Bad(message);
+}
+
 // Decimal, or hex with 0x.
 int ParseInt(std::string_view text, const std::string& what) {
   const std::string s(text);
@@ -52,7 +62,7 @@ int ParseInt(std::string_view text, const std::string& what) {
   errno = 0;
   const long v = std::strtol(s.c_str(), &end, 0);
   if (s.empty() || *end != '\0' || errno != 0 || v < -32768 || v > 65535) {
-    Bad("'" + s + "' is not a valid number for " + what);
+    BadValue(s, "is not a valid number for " + what);
   }
   return static_cast<int>(v);
 }
@@ -63,7 +73,7 @@ int ParseTenths(std::string_view text, const std::string& what) {
   if (dot == std::string_view::npos) return ParseInt(text, what) * 10;
   const std::string_view fraction = text.substr(dot + 1);
   if (fraction.size() != 1 || fraction[0] < '0' || fraction[0] > '9' || dot == 0) {
-    Bad("'" + std::string(text) + "' is not a valid temperature for " + what);
+    BadValue(text, "is not a valid temperature for " + what);
   }
   const int whole = ParseInt(text.substr(0, dot), what);
   const int tenths = fraction[0] - '0';
@@ -75,7 +85,7 @@ int ParseTenths(std::string_view text, const std::string& what) {
 int ParseTemperature(std::string_view text, const std::string& what) {
   const int tenths = ParseTenths(text, what);
   if (tenths < -32767 || tenths > 32768) {
-    Bad("'" + std::string(text) + "' is out of range for " + what + " (-3276.7..3276.8)");
+    BadValue(text, "is out of range for " + what + " (-3276.7..3276.8)");
   }
   return tenths;
 }
@@ -86,8 +96,7 @@ int ParseWord(std::string_view text, const std::string& what, int reg) {
   const int word = ParseInt(text, what);
   const size_t codes = CodeCount(reg);
   if (codes != 0 && (word < 0 || static_cast<size_t>(word) >= codes)) {
-    Bad("'" + std::string(text) + "' is not a code of " + what + " (0.." +
-        std::to_string(codes - 1) + ")");
+    BadValue(text, "is not a code of " + what + " (0.." + std::to_string(codes - 1) + ")");
   }
   return word;
 }

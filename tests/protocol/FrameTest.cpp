@@ -163,6 +163,27 @@ TEST(ParseReply, ReadsExceptionCodeAndLeavesMissingFieldsUnset) {
   EXPECT_FALSE(ParseReply("x:010304").hasColon);
 }
 
+struct NoisyLineCase {
+  const char* name;
+  std::string text;
+  std::string reply;
+};
+
+class ReplyStartTest : public ::testing::TestWithParam<NoisyLineCase> {};
+
+TEST_P(ReplyStartTest, TakesTheLineFromItsLastColon) {
+  EXPECT_EQ(ReplyStart(GetParam().text), GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplyStartTest,
+    ::testing::Values(
+        NoisyLineCase{"Clean", kGoodRead, kGoodRead},
+        NoisyLineCase{"NoiseBefore", std::string("\0\xFF#~", 4) + kGoodRead, kGoodRead},
+        NoisyLineCase{"AnEarlierStartCutShort", ":0103" + std::string(kGoodRead), kGoodRead},
+        NoisyLineCase{"NoColon", "\xFF\r\n", "\xFF\r\n"}, NoisyLineCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ParseReply, LongestAnnouncedCountFitsTheRoom) {
   std::string text = ":0103FF";
   int sum = 1 + 3 + 0xFF;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "recorder/RecordFileWriter.h"
@@ -43,7 +44,8 @@ TEST_F(Export, CsvOfAKnownRecordMatchesTheExpectedFile) {
   std::ofstream(cut, std::ios::binary) << "not a record\r\n";
   const Finished broken = RunRecordProgram(Folder(), {"--csv", cut});
   EXPECT_EQ(broken.exitCode, 1);
-  EXPECT_EQ(broken.err.rfind("vidava-record: " + cut + ": not a record file", 0), 0u) << broken.err;
+  EXPECT_EQ(broken.err.rfind("vidava-record: " + cut + " is not a record file", 0), 0u)
+      << broken.err;
 }
 
 int Pixels(const QImage& image, const QColor& color) {
@@ -79,6 +81,68 @@ TEST_F(Export, PngDrawsEachTraceInItsColourAtTheAskedWidth) {
   // The flat trace of slot 2 runs across the whole chart, not just its first block.
   const QImage right = image.copy(image.width() * 3 / 4, 0, image.width() / 5, image.height());
   EXPECT_GT(Pixels(right, TraceColor(2)), 100);
+}
+
+// Writes a record of lines stamped stampStep seconds apart from 8:00, under a header that says
+// sampleSeconds.
+void WriteRecord(const std::string& path, std::array<int, TraceSlots> addresses, int lines,
+                 int sampleSeconds, int stampStep) {
+  RecordFileWriter writer;
+  writer.Create(path, addresses, sampleSeconds);
+  for (int i = 0; i < lines; ++i) {
+    for (int n = 1; n <= TraceSlots; ++n)
+      if (addresses[n - 1] != 0) writer.AppendSampleFields(n, 200 + 20 * n + i % 7, 300);
+    writer.WriteRecordLine(8 * 3600 + i * stampStep);
+  }
+  writer.FinishRecordFile();
+}
+
+QImage ExportedPng(const std::string& folder, const std::string& record) {
+  const Finished png =
+      RunRecordProgram(folder, {"--png", record, folder + "/out.png", "--width", "1000"});
+  EXPECT_EQ(png.exitCode, 0) << png.err;
+  return QImage(QString::fromStdString(folder + "/out.png"));
+}
+
+// The chart of the image: its lower part, as tall as the chart's own canvas.
+QImage ChartPart(const QImage& image) {
+  const int chartHeight = TrendChart((1000 * 800 + 649) / 650).Image().height();
+  return image.copy(0, image.height() - chartHeight, image.width(), chartHeight);
+}
+
+// A 20-line recording fills the chart's width, and a legend above the chart shows each
+// station's colour.
+TEST_F(Export, PngOfAShortRecordingSpreadsItAndShowsALegend) {
+  const std::string record = Folder() + "/short.txt";
+  WriteRecord(record, {1, 0, 7}, 20, 1, 1);
+  const QImage image = ExportedPng(Folder(), record);
+  ASSERT_FALSE(image.isNull());
+  const QImage chart = ChartPart(image);
+  const QImage band = image.copy(0, 0, image.width(), image.height() - chart.height());
+  ASSERT_GT(band.height(), 0);
+  const QImage right = chart.copy(chart.width() * 3 / 4, 0, chart.width() / 5, chart.height());
+  for (int slot : {1, 3}) {
+    EXPECT_GT(Pixels(band, TraceColor(slot)), 20) << "legend of slot " << slot;
+    EXPECT_GT(Pixels(right, TraceColor(slot)), 50) << "trace of slot " << slot;
+  }
+  EXPECT_EQ(Pixels(band, TraceColor(2)), 0);
+}
+
+// Cycles that overran a 1 s sample time came every 2 s: the labels are the lines' stamps, so
+// the image is the one of the same lines recorded at 2 s.
+TEST_F(Export, PngTimeLabelsAreTheLinesOwnStamps) {
+  for (const char* folder : {"/at1", "/at2"}) std::filesystem::create_directory(Folder() + folder);
+  WriteRecord(Folder() + "/at1/plant.txt", {1}, 200, 1, 2);
+  WriteRecord(Folder() + "/at2/plant.txt", {1}, 200, 2, 2);
+  const QImage overran = ExportedPng(Folder(), Folder() + "/at1/plant.txt");
+  const QImage recordedAt2 = ExportedPng(Folder(), Folder() + "/at2/plant.txt");
+  ASSERT_FALSE(overran.isNull());
+  EXPECT_TRUE(overran == recordedAt2);
+  // And there are time labels to compare: dark text under the chart's plot.
+  const QImage chart = ChartPart(overran);
+  const QImage strip = chart.copy(0, chart.height() * 402 / 450 + 4, chart.width(),
+                                  chart.height() - chart.height() * 402 / 450 - 4);
+  EXPECT_GT(Pixels(strip, Qt::black), 0);
 }
 
 }  // namespace

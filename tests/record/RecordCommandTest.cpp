@@ -5,7 +5,11 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "recorder/RecordReader.h"
 #include "sim/LineServer.h"
@@ -55,8 +59,10 @@ class RecordCommand : public ::testing::Test {
 };
 
 // Station 3 falls silent after three lines: it is dropped, and the recording goes on without
-// it for two more lines at least.
+// it for two more lines at least. Station 2's replies carry line noise before the ':'
+// throughout: they are read all the same.
 TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
+  bus_.SetFault(2, sim::Fault::Garbage);
   const pid_t pid = StartRecording();
   ASSERT_TRUE(WaitForDataLines(Record(), 3));
   bus_.SetFault(3, sim::Fault::Silent);
@@ -65,7 +71,10 @@ TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const Finished finished = WaitRecordProgram(pid, Folder());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
-  EXPECT_NE(finished.err.find("station 3 stopped answering"), std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("station 3 stopped answering (no reply came 4 times in a row)"),
+            std::string::npos)
+      << finished.err;
+  EXPECT_EQ(finished.err.find("station 2"), std::string::npos) << finished.err;
 
   RecordReader reader;
   ASSERT_TRUE(reader.Open(Record()));
@@ -86,6 +95,58 @@ TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
   EXPECT_EQ(static_cast<int64_t>(text.size()),
             HeaderBytes + lines * reader.RecordLength() + EndLineBytes);
   EXPECT_TRUE(text.ends_with("\r\nEnd\r\n"));
+}
+
+// A five-second glitch: station 3 is dropped, asked again every two seconds in its place, and
+// back in the lines soon after it answers; every line keeps the header's length.
+TEST_F(RecordCommand, ADroppedStationRejoinsWhenItAnswersAgain) {
+  const pid_t pid =
+      StartRecordProgram(Folder(), {"--port", server_->DevicePath(), "--addresses", "1,2,3",
+                                    "--interval", "1", "--out", "plant.txt", "--rejoin", "2"});
+  ASSERT_TRUE(WaitForDataLines(Record(), 3));
+  bus_.SetFault(3, sim::Fault::Silent);
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // the glitch itself
+  bus_.ClearFaults(3);
+  ASSERT_TRUE(WaitForText(Folder() + "/stderr.txt", "station 3 answers again"));
+  ASSERT_TRUE(WaitForDataLines(Record(), DataLines(Record()) + 2));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const Finished finished = WaitRecordProgram(pid, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  const size_t dropped = finished.err.find("station 3 stopped answering");
+  EXPECT_NE(dropped, std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("station 3 answers again", dropped), std::string::npos)
+      << finished.err;
+
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Record()));
+  const Read read = ReadAll(reader);
+  EXPECT_FALSE(read.block.broken);
+  ASSERT_EQ(read.block.points, reader.RecordCount());
+  ASSERT_GE(read.block.points, 12);
+  EXPECT_EQ(ReadWholeFile(Record()).size(),
+            HeaderBytes + reader.RecordCount() * reader.RecordLength() + EndLineBytes);
+  const auto& station3 = read.values[3];
+  const auto end = station3.begin() + read.block.points;
+  EXPECT_NE(std::find(station3.begin(), end, NoData), end) << "no gap";
+  // Back within a few cycles of answering, and in every line after that.
+  EXPECT_EQ(std::find(end - 3, end, NoData), end);
+  for (int n : {1, 2})
+    EXPECT_EQ(std::find(read.values[n].begin(), read.values[n].begin() + read.block.points, NoData),
+              read.values[n].begin() + read.block.points);
+}
+
+// Three stations that each take 0.4 s to answer cannot keep to 1 s: said once, with the time.
+TEST_F(RecordCommand, CyclesLongerThanTheIntervalAreSaidOnce) {
+  for (int station : {1, 2, 3}) bus_.SetFault(station, sim::Fault::Slow, 400);
+  const pid_t pid = StartRecording();
+  ASSERT_TRUE(WaitForDataLines(Record(), 3));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const Finished finished = WaitRecordProgram(pid, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  const size_t note = finished.err.find("vidava-record: a cycle took 1.");
+  ASSERT_NE(note, std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("longer than the 1 s interval"), std::string::npos) << finished.err;
+  EXPECT_EQ(finished.err.find("a cycle took", note + 20), std::string::npos) << finished.err;
 }
 
 TEST_F(RecordCommand, SigkillLeavesEveryCompletedLineReadable) {
@@ -112,7 +173,8 @@ TEST_F(RecordCommand, RefusesWithAOneLineReason) {
   };
   Finished missing = RunRecordProgram(Folder(), with({"--port", "/dev/vidava-no-such-port"}));
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err.rfind("vidava-record: cannot open /dev/vidava-no-such-port: ", 0), 0u)
+  EXPECT_EQ(missing.err.rfind("vidava-record: cannot open the port: /dev/vidava-no-such-port", 0),
+            0u)
       << missing.err;
   EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Record())));
@@ -125,7 +187,7 @@ TEST_F(RecordCommand, RefusesWithAOneLineReason) {
   std::ofstream(Record()) << "yesterday";
   const Finished exists = RunRecordProgram(Folder(), with({"--port", server_->DevicePath()}));
   EXPECT_EQ(exists.exitCode, 1);
-  EXPECT_EQ(exists.err, "vidava-record: plant.txt exists (--force replaces it)\n");
+  EXPECT_EQ(exists.err.rfind("vidava-record: plant.txt exists", 0), 0u) << exists.err;
   EXPECT_EQ(ReadWholeFile(Record()), "yesterday");
 
   // Without line options the settings file of the working directory decides: COM3 here.
@@ -140,6 +202,112 @@ TEST_F(RecordCommand, RefusesWithAOneLineReason) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: vidava-record", 0), 0u);
 }
+
+struct MessageCase {
+  const char* name;
+  std::vector<std::string> args;  // "PORT" stands for the simulator's device
+  std::string lastLine;           // of stderr
+  int exitCode;
+};
+
+class RecordMessages : public RecordCommand, public ::testing::WithParamInterface<MessageCase> {
+ protected:
+  void SetUp() override {
+    RecordCommand::SetUp();
+    std::filesystem::create_directory(Folder() + "/adir");
+    std::ofstream(Folder() + "/empty.txt").close();
+    std::ofstream(Folder() + "/notes.txt") << "shopping list\r\n";
+    std::ofstream(Folder() + "/nodata.txt") << "01  00  00  00  00  00  00  00  01\r\nEnd\r\n";
+    std::ofstream(Folder() + "/plant.txt") << "01  00  00  00  00  00  00  00  01\r\n"
+                                              "0 1      1         12:00:00 AM\r\nEnd\r\n";
+    // As under a service manager or for root: Qt must not warn about it.
+    if (const char* runtime = getenv("XDG_RUNTIME_DIR")) runtime_ = runtime;
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  void TearDown() override {
+    if (runtime_) setenv("XDG_RUNTIME_DIR", runtime_->c_str(), 1);
+  }
+  std::optional<std::string> runtime_;
+};
+
+// Each says what is wrong and what to do, on one line, with the exit status --help names.
+TEST_P(RecordMessages, SayWhatIsWrongAndWhatToDo) {
+  std::vector<std::string> args = GetParam().args;
+  std::replace(args.begin(), args.end(), std::string("PORT"), server_->DevicePath());
+  const Finished finished = RunRecordProgram(Folder(), args);
+  EXPECT_EQ(finished.exitCode, GetParam().exitCode);
+  std::string err = finished.err;
+  if (err.ends_with('\n')) err.pop_back();
+  EXPECT_EQ(err.substr(err.rfind('\n') + 1), GetParam().lastLine) << finished.err;
+  EXPECT_EQ(finished.err.find("QStandardPaths"), std::string::npos);
+}
+
+std::vector<std::string> Recording(std::vector<std::string> more) {
+  more.insert(more.begin(), {"--addresses", "1", "--interval", "1"});
+  return more;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordMessages,
+    ::testing::Values(
+        MessageCase{"OutIsAFolder", Recording({"--port", "PORT", "--out", "adir"}),
+                    "vidava-record: adir is a folder: --out takes a file name, such as "
+                    "adir/plant.txt",
+                    1},
+        MessageCase{"OutIsAFolderEvenWithForce",
+                    Recording({"--port", "PORT", "--out", "adir", "--force"}),
+                    "vidava-record: adir is a folder: --out takes a file name, such as "
+                    "adir/plant.txt",
+                    1},
+        MessageCase{"OutExists", Recording({"--port", "PORT", "--out", "plant.txt"}),
+                    "vidava-record: plant.txt exists: add --force to replace it, or choose "
+                    "another --out",
+                    1},
+        MessageCase{"PortMissing",
+                    Recording({"--port", "/dev/vidava-no-such-port", "--out", "new.txt"}),
+                    "vidava-record: cannot open the port: /dev/vidava-no-such-port does not "
+                    "exist (check the adapter, or --port)",
+                    1},
+        MessageCase{"PortIsNoSerialDevice",
+                    Recording({"--port", "/etc/passwd", "--out", "new.txt"}),
+                    "vidava-record: cannot open the port: /etc/passwd: Inappropriate ioctl for "
+                    "device (--port must name a serial device)",
+                    1},
+        MessageCase{"NoStationAnswers",
+                    Recording({"--port", "PORT", "--addresses", "9", "--out", "new.txt"}),
+                    "vidava-record: no station answers any more; the record file is finished "
+                    "(check the line and the stations, then start again)",
+                    1},
+        MessageCase{"BadArgument", Recording({"--interval", "0", "--out", "new.txt"}),
+                    "vidava-record: --interval must be seconds from 1 to 120, not '0'", 2},
+        MessageCase{"CsvOfAFolder",
+                    {"--csv", "adir"},
+                    "vidava-record: adir is a folder, not a record file",
+                    1},
+        MessageCase{"CsvOfAnEmptyFile",
+                    {"--csv", "empty.txt"},
+                    "vidava-record: empty.txt is empty, not a record file",
+                    1},
+        MessageCase{"CsvOfAnotherFile",
+                    {"--csv", "notes.txt"},
+                    "vidava-record: notes.txt is not a record file: its first line is no "
+                    "record header",
+                    1},
+        MessageCase{"CsvWithoutData",
+                    {"--csv", "nodata.txt"},
+                    "vidava-record: nodata.txt holds no complete data line: the recording has "
+                    "no cycle to export",
+                    1},
+        MessageCase{"CsvOfAMissingFile",
+                    {"--csv", "nosuch.txt"},
+                    "vidava-record: cannot open nosuch.txt: No such file or directory",
+                    1},
+        MessageCase{"PngToAMissingFolder",
+                    {"--png", "plant.txt", "nosuch/plant.png"},
+                    "vidava-record: cannot write nosuch/plant.png: No such file or directory",
+                    1},
+        MessageCase{"PngWithoutASession", {"--png", "plant.txt", "plant.png"}, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vidava::testing

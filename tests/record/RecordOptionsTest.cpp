@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ExportWithMqtt",
                      {"--csv", "plant.txt", "--mqtt", "mqtt://broker/plant"},
                      "an export reads a record file: it takes no recording options"},
+        BadArguments{"RejoinLong", RecordingWith({"--rejoin", "3601"}),
+                     "--rejoin must be seconds from 0 to 3600, not '3601'"},
+        BadArguments{"ExportWithRejoin",
+                     {"--csv", "plant.txt", "--rejoin", "0"},
+                     "an export reads a record file: it takes no recording options"},
         BadArguments{"WidthSmall",
                      {"--png", "plant.txt", "plant.png", "--width", "20"},
                      "--width must be pixels from 200 to 10000, not '20'"}),
@@ -110,6 +115,8 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(record.addresses, (std::vector<int>{1, 2, 5}));
   EXPECT_EQ(record.interval, 5);
   EXPECT_EQ(record.out, "plant.txt");
+  EXPECT_FALSE(record.rejoin.has_value());  // the default
+  EXPECT_EQ(ParseRecordArguments(RecordingWith({"--rejoin", "0"})).rejoin, 0);
   const LineChoice line = record.LineFrom(LineChoice{3, 0, 0, 0, 0});
   EXPECT_EQ(line.ComPort, 0);  // the device path stands in for COM1
   EXPECT_EQ(line.ComBaudRate, 3);
@@ -182,6 +189,14 @@ TEST(RecordArguments, TheServiceExampleIsARecordingThatPublishes) {
   EXPECT_EQ(example.rotation, Rotation::Daily);
   EXPECT_TRUE(example.mqtt);
   EXPECT_EQ(example.out, "bus1-%Y%m%d-%H%M%S.txt");
+}
+
+TEST(RecordArguments, HelpSaysTheExitStatuses) {
+  // The exit statuses a service manager acts on.
+  const std::string help = RecordHelpText();
+  EXPECT_NE(help.find("1 the port or a\nfile failed, or no station answers any more; 2 bad"),
+            std::string::npos)
+      << help;
 }
 
 }  // namespace

@@ -39,9 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"Ratio4", -500, 583, "4 : 1", true, 500},
                       ScaleCase{"Ratio14", 0, 361 * 14 - 1, "14 : 1", true, 500},
                       ScaleCase{"Ratio15", 0, 361 * 14, "15 : 1", true, 1000},
-                      ScaleCase{"FullWordRange", -32768, 32767, "182 : 1", true, 1000},
+                      ScaleCase{"Ratio90", 0, 361 * 90 - 1, "90 : 1", true, 1000},
+                      ScaleCase{"Ratio91", 0, 361 * 90, "91 : 1", true, 2000},
+                      ScaleCase{"FullWordRange", -32768, 32767, "182 : 1", true, 5000},
                       ScaleCase{"EmptyRange", 1, 0, "1 : 10", false, 50}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// However wide the range, neighbouring grid lines leave room for a label between them.
+TEST(GridStepTest, LinesStayALabelHeightApart) {
+  for (int span = 0; span <= 65535; span += 7) {
+    const ChartScale scale = FitScale(-span / 2, span - span / 2);
+    const std::vector<int> lines = GridLines(scale, 800);
+    for (size_t i = 1; i < lines.size(); ++i)
+      ASSERT_GE(DesignRow(scale, lines[i - 1]) - DesignRow(scale, lines[i]), LabelHeight)
+          << RateText(scale);
+  }
+}
 
 // All values equal: the traces lie on row 201 and exactly one grid line is drawn.
 TEST(GridLinesTest, FlatTraceAtWholeAndOddDegrees) {

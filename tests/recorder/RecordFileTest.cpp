@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
+#include "recorder/CsvExport.h"
 #include "recorder/RecordFileWriter.h"
 #include "recorder/RecordReader.h"
 #include "tests/recorder/RecordFiles.h"
@@ -53,7 +55,8 @@ TEST_F(RecordFileTest, ADroppedControllerKeepsTheLineLengthAndReadsBackAsAGap) {
   const RecordReader::Block block = reader.ReadBlock(0, 1, TraceBuffer);
   ASSERT_FALSE(block.broken);
   ASSERT_EQ(block.points, 4);
-  EXPECT_EQ(block.StartTime, ThreePm);
+  ASSERT_EQ(block.stamps.size(), 4u);
+  EXPECT_EQ(block.stamps[3], ThreePm + 3);
   EXPECT_EQ((std::vector<int32_t>(storage_[0].begin(), storage_[0].begin() + 4)),
             (std::vector<int32_t>{100, 101, 102, 103}));
   EXPECT_EQ((std::vector<int32_t>(storage_[1].begin(), storage_[1].begin() + 4)),
@@ -91,13 +94,15 @@ TEST_F(RecordFileTest, AFileThatCannotBeCreatedSaysWhy) {
 
 struct CutCase {
   const char* name;
-  const char* tail;  // what follows two complete lines
-  int points;
+  std::string tail;  // what follows two complete lines
+  int64_t skipped;   // bytes after them that are no complete line
 };
 
 class CutRecordTest : public testing::RecordFileTestBase,
                       public ::testing::WithParamInterface<CutCase> {};
 
+// The Viewer's reader and the CSV export alike show every complete line and end quietly at
+// the tail a crash or a power failure left.
 TEST_P(CutRecordTest, ShowsEveryCompleteLine) {
   const std::string lines =
       "01  00  00  00  00  00  00  00  01\r\n"
@@ -106,19 +111,28 @@ TEST_P(CutRecordTest, ShowsEveryCompleteLine) {
   WriteAll(Path("cut.txt"), lines + GetParam().tail);
   RecordReader reader;
   ASSERT_TRUE(reader.Open(Path("cut.txt")));
-  EXPECT_EQ(reader.RecordCount(), GetParam().points);
+  EXPECT_EQ(reader.RecordCount(), 2);
+  EXPECT_EQ(reader.SkippedBytes(), GetParam().skipped);
   const RecordReader::Block block = reader.ReadBlock(0, 1, TraceBuffer);
   EXPECT_FALSE(block.broken);
-  EXPECT_EQ(block.points, GetParam().points);
+  EXPECT_EQ(block.points, 2);
+  std::ostringstream csv;
+  WriteCsv(reader, csv);
+  EXPECT_EQ(csv.str(), "time,slot 1 (station 1)\r\n00:00:00,0.1\r\n00:00:01,0.2\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, CutRecordTest,
-    ::testing::Values(CutCase{"Finished", "End\r\n", 2}, CutCase{"NoEndLine", "", 2},
-                      CutCase{"CutInsideALine", "0 3      3    ", 2},
-                      CutCase{"CutBeforeItsLineEnd", "0 3      3         12:00:02 AM", 2},
+    ::testing::Values(CutCase{"Finished", "End\r\n", 0}, CutCase{"NoEndLine", "", 0},
+                      CutCase{"CutInsideALine", "0 3      3    ", 14},
+                      CutCase{"CutBeforeItsLineEnd", "0 3      3         12:00:02 AM", 30},
                       CutCase{"CutInsideTheEndLine", "En", 2},
-                      CutCase{"EndWithoutLineEnd", "End", 2}),
+                      CutCase{"EndWithoutLineEnd", "End", 3},
+                      // The file system had extended the file but not written its data.
+                      CutCase{"NulBytes", std::string(336, '\0'), 336},
+                      CutCase{"NulBytesForAWholeLine", std::string(32, '\0'), 32},
+                      CutCase{"CutLineThenNulBytes", "0 3      3" + std::string(470, '\0'), 480},
+                      CutCase{"NulBytesAfterTheEndLine", "End\r\n" + std::string(40, '\0'), 45}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {

@@ -19,7 +19,8 @@ void GenerateRecord(const std::string& path, const GeneratedRecord& record) {
       const int32_t pv = GeneratedValue(line, n);
       text += SampleFields(n + 1, pv, pv + 5);
     }
-    text += TimeStamp(static_cast<int>((record.startSeconds + line * record.sampleTime) % 86400));
+    const int step = record.stampStep != 0 ? record.stampStep : record.sampleTime;
+    text += TimeStamp(static_cast<int>((record.startSeconds + line * step) % 86400));
     text += "\r\n";
     if (text.size() > (1 << 20)) {
       out << text;

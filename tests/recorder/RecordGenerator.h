@@ -16,6 +16,7 @@ struct GeneratedRecord {
   int sampleTime = 1;
   int64_t lines = 100;
   int startSeconds = 0;   // time stamp of the first line
+  int stampStep = 0;      // seconds between the lines' stamps; 0: the sample time
   bool finished = true;   // the "End" line
   std::string tail = {};  // bytes after the last line, e.g. a line cut by a crash
 };

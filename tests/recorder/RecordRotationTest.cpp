@@ -145,8 +145,9 @@ TEST_F(RotatingRecordTest, AnExistingFileIsNeverReplacedWithoutForce) {
   EXPECT_EQ(ReadAll(Path("bus-20270101.txt")), "new year");
   EXPECT_EQ(Pvs("bus-20261231.txt"), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
   ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_NE(notices_[0].find("bus-20270101.txt exists (--force replaces it); recording goes on in"),
-            std::string::npos);
+  EXPECT_NE(
+      notices_[0].find("bus-20270101.txt exists (add --force to replace it); recording goes on in"),
+      std::string::npos);
 
   RotatingRecordFile again;
   EXPECT_THROW(again.Create({Path("bus-%Y%m%d.txt"), Rotation::Daily, false, {1}, 1},

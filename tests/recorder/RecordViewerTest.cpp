@@ -112,7 +112,10 @@ TEST_F(RecordViewerTest, AFileViewedAtThreeTimesItsSampleTimeShowsEveryThirdLine
   EXPECT_EQ(LineAt(view, 1), 3);
   EXPECT_EQ(LineAt(view, 599), 1797);
   EXPECT_EQ(storage_[0][5999], 17997);  // the block spans 18000 lines
-  EXPECT_EQ(viewer_.StartTime(), 8 * 3600);
+  // Each point is labelled with its own line's stamp: 6 s apart here.
+  ASSERT_GE(viewer_.Stamps().size(), 2u);
+  EXPECT_EQ(viewer_.Stamps()[0], 8 * 3600);
+  EXPECT_EQ(viewer_.Stamps()[1], 8 * 3600 + 6);
 }
 
 TEST_F(RecordViewerTest, ChangingTheSampleTimeKeepsTheFirstLineAndReloads) {
@@ -200,11 +203,12 @@ TEST_F(RecordViewerTest, ABrokenLineInALaterBlockIsReported) {
   EXPECT_TRUE(Show(600).broken);
 }
 
-TEST_F(RecordViewerTest, AnUnreadableTimeStampLeavesNoStartTime) {
+TEST_F(RecordViewerTest, AnUnreadableTimeStampLeavesNoTime) {
   WriteAll(Path("rec.txt"),
            "01  00  00  00  00  00  00  00  01\r\n0 1      1      sometime\r\nEnd\r\n");
   ASSERT_FALSE(viewer_.LoadRecordFile(Path("rec.txt"), TraceBuffer).broken);
-  EXPECT_FALSE(viewer_.StartTime().has_value());
+  ASSERT_EQ(viewer_.Stamps().size(), 1u);
+  EXPECT_FALSE(viewer_.Stamps()[0].has_value());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The sampling engine through the window on a scripted line.
+#include <QRegularExpression>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "tests/recorder/RecorderFixture.h"
 
@@ -34,6 +37,36 @@ TEST_F(SamplingTest, UnusedSlotsAreSkippedAndTheCycleEndsAfterTheLastUsedOne) {
   EXPECT_EQ(Tick(), "01 03");
   EXPECT_EQ(state().PointCount, 2);
   EXPECT_EQ(state().TraceBuffer[1][1], 260);
+}
+
+// A transceiver turning around puts a NUL, 0xFF and junk before the ':'; the reply after it is
+// the station's answer.
+TEST_F(SamplingTest, AReplyAfterLineNoiseIsTaken) {
+  AddStation(1, 253);
+  Start();
+  ASSERT_FALSE(link->TakeWritten().empty());
+  link->Deliver(std::string("\0\xFF#~", 4) + FakeController::ReadReply(1, {253, 300}));
+  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(state().TraceBuffer[1][0], 253);
+  EXPECT_EQ(state().SlotTimeouts[1], 0);
+}
+
+// A cycle that outlasts the sample time is shown in the status, with its time and why it
+// matters, not in a box in the middle of the recording.
+TEST_F(SamplingTest, ACycleLongerThanTheSampleTimeIsShownInTheStatus) {
+  AddStation(1, 253);
+  Start();
+  RunCycle();
+  window->Timer1Timer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  RunCycle();
+  EXPECT_TRUE(window->GetLabel->text().contains(QRegularExpression("  cycle 1\\.[1-9] s$")))
+      << window->GetLabel->text().toStdString();
+  EXPECT_TRUE(window->GetLabel->toolTip().contains("longer than the 1 s sample time"));
+  EXPECT_TRUE(dialogs.shown.empty());
+  Tick();
+  EXPECT_FALSE(window->GetLabel->text().contains("cycle"));
+  EXPECT_TRUE(window->GetLabel->toolTip().isEmpty());
 }
 
 TEST_F(SamplingTest, ATickWhileAReplyIsAwaitedDoesNothing) {

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "recorder/RecordFormat.h"
 #include "recorder/TrendChart.h"
 
 namespace vidava::recorder {
@@ -34,8 +35,21 @@ class TrendChartTest : public ::testing::TestWithParam<int> {
     chart.ComputeScale(s.series, 0);
   }
 
+  // A viewer's redraw of the first points, labelled with the lines' stamps.
+  void ViewerRedraw(int points) {
+    chart.RangeMin = 200;
+    chart.RangeMax = 306;
+    chart.RedrawChart(s.series, 0, points, &axis);
+  }
+
   TrendChart chart{GetParam()};
   Samples s;
+  std::vector<std::optional<int>> stamps{[] {  // a line every 2 s from 8:00
+    std::vector<std::optional<int>> every2s;
+    for (int i = 0; i <= 600; ++i) every2s.push_back(8 * 3600 + 2 * i);
+    return every2s;
+  }()};
+  const TimeAxis axis{stamps};
 };
 
 TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
@@ -109,18 +123,54 @@ TEST_P(TrendChartTest, LiveTimeLabelsStartOnTheLowerRowAndAlternate) {
 }
 
 TEST_P(TrendChartTest, ARedrawWithAClockStartsItsTimeLabelsOnTheUpperRow) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 306;
-  const TimeAxis axis{QTime(8, 0, 0), 2};
-  chart.RedrawChart(s.series, 0, 600, &axis);
+  ViewerRedraw(600);
   EXPECT_TRUE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 50, Lower, GetParam()));
   EXPECT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
-  // Without a clock (start time unknown) no time is printed.
+  // Without a clock (the live chart) or with unreadable stamps no time is printed.
   chart.ClearChart();
   chart.RedrawChart(s.series, 0, 600, nullptr);
   EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
   EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  std::fill(stamps.begin(), stamps.end(), std::nullopt);
+  ViewerRedraw(600);
+  EXPECT_FALSE(TimeLabelAt(chart, 50, Upper, GetParam()));
+  EXPECT_FALSE(TimeLabelAt(chart, 100, Lower, GetParam()));
+}
+
+// Thinned to fewer than 50 points, a view has no time label of its own, and none of the view
+// before may stand under points that are not there.
+TEST_P(TrendChartTest, AViewerRedrawClearsTheTimeLabelsOfTheViewBefore) {
+  ViewerRedraw(600);
+  ASSERT_TRUE(TimeLabelAt(chart, 100, Lower, GetParam()));
+  ViewerRedraw(40);
+  for (int point : {50, 100, 550})
+    for (int row : {Upper, Lower})
+      EXPECT_FALSE(TimeLabelAt(chart, point, row, GetParam())) << point << " row " << row;
+}
+
+// Grey pixels of grid values, left of the value axis.
+int GridValuePixels(const TrendChart& chart) {
+  int grey = 0;
+  for (int y = 0; y < chart.BottomEdge() - 3; ++y)
+    for (int x = 0; x < chart.LeftEdge() - 2; ++x)
+      grey += chart.Image().pixelColor(x, y) != QColor(Qt::white);
+  return grey;
+}
+
+TEST_P(TrendChartTest, AViewWithoutPointsDrawsNoGridValues) {
+  chart.RangeMin = 200;
+  chart.RangeMax = 306;
+  chart.RedrawChart(s.series, 0, 600);
+  ASSERT_GT(GridValuePixels(chart), 0);
+  std::vector<int32_t> gap(601, NoData);
+  TraceSeries gapOnly;
+  gapOnly.values[2] = gap.data();
+  for (const TraceSeries& series : {TraceSeries{}, gapOnly}) {
+    chart.RangeMin = chart.RangeMax = 0;
+    chart.RedrawChart(series, 0, 600);
+    EXPECT_EQ(GridValuePixels(chart), 0);
+  }
 }
 
 // The rows under the axis left of the first time label: "Time" and nothing else.
@@ -134,7 +184,6 @@ QImage UnderTheAxisLeft(const TrendChart& chart) {
 TEST_P(TrendChartTest, NoLabelUnderTheAxisAndNoneLeftFromAnEarlierPage) {
   TrendChart blank{GetParam()};
   blank.ClearChart();
-  const TimeAxis axis{QTime(8, 0, 0), 1};
   Samples page;
   for (int shift = -330; shift <= 330; shift += 11) {
     for (int n : {1, 4, 8})

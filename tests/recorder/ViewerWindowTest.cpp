@@ -62,7 +62,7 @@ TEST_F(ViewerWindowTest, AShortFileIsShownWhole) {
   EXPECT_EQ(window->SampleTime->maximum(), 120);
   EXPECT_FALSE(window->Timer1->isActive());  // drawn at once, nothing scheduled
   ASSERT_NE(window->ViewerTimeAxis(), nullptr);
-  EXPECT_EQ(window->ViewerTimeAxis()->start, QTime(0, 0));
+  EXPECT_EQ(window->ViewerTimeAxis()->stamps[0], 0);
 }
 
 TEST_F(ViewerWindowTest, TheTrackBarRedrawsOnceWhenItComesToRest) {
@@ -93,11 +93,25 @@ TEST_F(ViewerWindowTest, ALongerSampleTimeThinsTheFileAndKeepsTheFirstLine) {
   EXPECT_FALSE(state().RepositionPending);
   EXPECT_EQ(window->TrackBar1->value(), 319);  // line 9705 at the new step, was 9710
   EXPECT_FALSE(window->Timer1->isActive());    // moving the track bar scheduled nothing
-  // Every third line, labelled 6 s apart from the block's first line.
+  // Every third line, each labelled with its own stamp: 6 s apart from the block's first line.
   ASSERT_NE(window->ViewerTimeAxis(), nullptr);
-  EXPECT_EQ(window->ViewerTimeAxis()->secondsPerPoint, 6);
-  EXPECT_EQ(window->ViewerTimeAxis()->start, QTime(8, 0).addSecs(2 * 3000 * 3));
+  const auto stamps = window->ViewerTimeAxis()->stamps;
+  ASSERT_GE(stamps.size(), 2u);
+  EXPECT_EQ(stamps[0], 8 * 3600 + 2 * 3000 * 3);
+  EXPECT_EQ(stamps[1], 8 * 3600 + 2 * 3000 * 3 + 6);
   EXPECT_EQ(state().TraceBuffer[1][1], GeneratedValue(9003, 0));
+}
+
+// Cycles that overran a 1 s sample time came every 2 s: the time labels are the lines' own
+// stamps, so the chart is the one of a file recorded at 2 s with the same lines.
+TEST_F(ViewerWindowTest, TimeLabelsAreTheLinesOwnStamps) {
+  GenerateRecord(Path("at2.txt"), {.sampleTime = 2, .lines = 300, .startSeconds = 8 * 3600});
+  Open(Path("at2.txt"));
+  const QImage recordedAt2 = window->Chart().Image().copy();
+  window->StartBtClick();  // END VIEW
+  OpenGenerated({.sampleTime = 1, .lines = 300, .startSeconds = 8 * 3600, .stampStep = 2});
+  EXPECT_EQ(window->SampleTime->value(), 1);
+  EXPECT_TRUE(window->Chart().Image() == recordedAt2);
 }
 
 TEST_F(ViewerWindowTest, HidingTracesRescalesToTheOthers) {
