@@ -13,8 +13,8 @@ constexpr int ControlBitsPhase = 8;  // its second word holds the write permissi
 }  // namespace
 
 void PollEngine::HandleReply() {
-  const Reply reply = ParseReply(exchange_.RxBuffer());
-  // Noise before the colon or another station's answer: drop it; Timer1 restarts the chain.
+  const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
+  // A line without a colon or another station's answer: drop it; Timer1 restarts the chain.
   if (!reply.hasColon || reply.address != s_.RequestAddress) {
     exchange_.Abandon();
     return;
@@ -114,7 +114,7 @@ void PollEngine::StoreUploadWord(uint16_t w1) {
 }
 
 void PollEngine::HandleWriteEcho() {
-  if (exchange_.RxBuffer() != exchange_.TxFrame()) {
+  if (ReplyStart(exchange_.RxBuffer()) != exchange_.TxFrame()) {
     s_.ErrorCode = EchoMismatch;
   } else if (s_.UnlockPending) {
     s_.UnlockPending = false;

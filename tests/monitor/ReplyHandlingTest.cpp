@@ -44,10 +44,20 @@ TEST_P(StallTest, DiscardsSilentlyUntilTheNextTimer1Tick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, StallTest,
-    ::testing::Values(StallCase{"NoiseBeforeColon", "X" + FakeController::ReadReply(1, {1, 0x120})},
+    ::testing::Values(StallCase{"NoColon", FakeController::ReadReply(1, {1, 0x120}).substr(1)},
                       StallCase{"OtherStation", FakeController::ReadReply(2, {1, 0x120})},
                       StallCase{"LineFeedOnly", "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A transceiver turning around leaves bytes before the start character: the reply is taken
+// from its last ':' on, as a clean one.
+TEST_F(ReplyTest, AReplyAfterLineNoiseIsTaken) {
+  link->Deliver(std::string("\0\xFF#~", 4) + FakeController::ReadReply(1, {1, 0x120}));
+  const std::string next = bus->TakeRequest();
+  EXPECT_NE(next, "");
+  EXPECT_NE(next, first);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+}
 
 TEST_F(ReplyTest, BatchEndingAfterTheLineFeedDoesNotCompleteTheReply) {
   link->Deliver(FakeController::ReadReply(1, {1, 0x120}) + ":");
@@ -141,6 +151,12 @@ TEST_F(WriteTest, EchoStartsANewCycleWithReload) {
   EXPECT_FALSE(state().WritePending);
   EXPECT_EQ(bus->Run(4),
             (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
+}
+
+TEST_F(WriteTest, AnEchoAfterLineNoiseIsTheEcho) {
+  link->Deliver(std::string("\0\xFF#~", 4) + state().PendingWrite);
+  EXPECT_FALSE(state().WritePending);
+  EXPECT_EQ(state().ErrorCode, 0);
 }
 
 struct FailedWriteCase {
