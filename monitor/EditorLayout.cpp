@@ -41,10 +41,6 @@ constexpr QRect UpLoadBarRect{342, 326, 300, 20};
 constexpr int ShownChars = 7;
 constexpr double EditorPoints = 8;
 
-QRect ScaledRect(const QRect& r) {
-  return QRect(Scaled(r.x()), Scaled(r.y()), Scaled(r.width()), Scaled(r.height()));
-}
-
 template <size_t N>
 QStringList Items(const std::array<const char*, N>& names) {
   QStringList items;
@@ -96,7 +92,7 @@ void Hidden(W*... controls) {
 // Caption panels and their fields in creation order (each caption before its field), one row
 // each.
 void PlaceRows(QGroupBox* box, const GroupPlace& place) {
-  box->setGeometry(ScaledRect(place.rect));
+  box->setGeometry(ContentRect(place.rect));
   const int fieldX = Inset + place.labelWidth + Gap;
   const int fieldWidth = place.rect.width() - fieldX - Inset;
   int row = 0;
@@ -229,8 +225,8 @@ void ParameterEditor::SetComboItemHeights() {
 }
 
 void ParameterEditor::Layout() {
-  UpLoadLabel->setGeometry(ScaledRect(UpLoadLabelRect));
-  UpLoadBar->setGeometry(ScaledRect(UpLoadBarRect));
+  UpLoadLabel->setGeometry(ContentRect(UpLoadLabelRect));
+  UpLoadBar->setGeometry(ContentRect(UpLoadBarRect));
   PlaceRows(CtrlBox, CtrlPlace);
   PlaceRows(TempBox, TempPlace);
   for (QGroupBox* box : {PIDBox, OnOffBox, ManuBox}) PlaceRows(box, MethodPlace);
@@ -241,10 +237,10 @@ void ParameterEditor::Layout() {
   ClearBt1->setGeometry(ScaledRect({Inset, buttonsY, half, RowHeight + 2}));
   ClearBt2->setGeometry(ScaledRect({Inset + half + Gap, buttonsY, half, RowHeight + 2}));
 
-  FWVersion->setGeometry(ScaledRect(FWVersionRect));
-  PassLB->setGeometry(ScaledRect(PassLBRect));
-  PassEdit->setGeometry(ScaledRect(PassEditRect));
-  OpPanel->setGeometry(ScaledRect(OpPanelRect));
+  FWVersion->setGeometry(ContentRect(FWVersionRect));
+  PassLB->setGeometry(ContentRect(PassLBRect));
+  PassEdit->setGeometry(ContentRect(PassEditRect));
+  OpPanel->setGeometry(ContentRect(OpPanelRect));
   int x = OpButtonGap;
   for (QPushButton* button : {LoadBt, OpenBt, SaveBt, WriteBt, WrAllBt}) {
     button->setGeometry(ScaledRect({x, 4, OpButtonWidth, OpPanelRect.height() - 8}));

@@ -25,7 +25,8 @@ void TVQR2::CreateChart() {
 void TVQR2::PrepareChart() {
   chart_->SetGeometry(ScaleWidth());
   const ChartGeometry& g = chart_->Geometry();
-  DrawIme->setGeometry(Scaled(DrawImeLeft), Scaled(DrawImeTop), g.ChartWidth, g.ChartHeight);
+  DrawIme->setGeometry(ContentLeft() + Scaled(DrawImeLeft), Scaled(DrawImeTop), g.ChartWidth,
+                       g.ChartHeight);
   DrawBt->raise();  // it stays over the chart's lower right corner, below the plotted samples
 }
 

@@ -1,5 +1,5 @@
 // Building and placing the Monitor's controls. Everything is drawn for an 800-pixel screen and
-// scaled by ScreenWidth / 800.
+// scaled by ScaleWidth() / 800, centred on a screen wider than 4:3.
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,11 +45,6 @@ constexpr QRect ExitBt2Rect{698, 322, 80, 28};
 constexpr QRect DrawBtRect{638, 546, 156, 26};
 constexpr int DigitPixels = 32;
 constexpr int DigitBoxSlack = 6;  // the line edit's own text margins and cursor room
-
-QRect ScaledRect(const QRect& design, int dx = 0) {
-  return QRect(Scaled(design.x() + dx), Scaled(design.y()), Scaled(design.width()),
-               Scaled(design.height()));
-}
 
 // A rectangle of the panel picture, in the pixels of the picture as it is shown.
 QRect OnPicture(const panel::Rect& r, const QSize& shown) {
@@ -201,11 +196,11 @@ void TVQR2::CreateSlotOverlays(int slot) {
 
 void TVQR2::Layout() {
   for (int slot = 1; slot <= SlotCount; ++slot) LayoutSlot(slot);
-  ErrMess->setGeometry(ScaledRect(ErrMessRect));
-  DebugMess->setGeometry(ScaledRect(DebugMessRect));
-  ExitBt2->setGeometry(ScaledRect(ExitBt2Rect));
+  ErrMess->setGeometry(ContentRect(ErrMessRect));
+  DebugMess->setGeometry(ContentRect(DebugMessRect));
+  ExitBt2->setGeometry(ContentRect(ExitBt2Rect));
   editor_->Layout();
-  DrawBt->setGeometry(ScaledRect(DrawBtRect));
+  DrawBt->setGeometry(ContentRect(DrawBtRect));
   PlaceRing(engine_->State().SelectedSlot);
 }
 
@@ -218,19 +213,19 @@ void TVQR2::PlaceRing(int slot) {
 
 void TVQR2::LayoutSlot(int slot) {
   const int dx = SlotPitch * (slot - 1);
-  Image[slot]->setGeometry(ScaledRect(ImageRect, dx));
-  Panel[slot]->setGeometry(ScaledRect(PanelRect, dx));
-  ComAddr[slot]->setGeometry(ScaledRect(ComAddrRect, dx));
-  ShapeBG[slot]->setGeometry(ScaledRect(ShapeBGRect, dx));
+  Image[slot]->setGeometry(ContentRect(ImageRect.translated(dx, 0)));
+  Panel[slot]->setGeometry(ContentRect(PanelRect.translated(dx, 0)));
+  ComAddr[slot]->setGeometry(ContentRect(ComAddrRect.translated(dx, 0)));
+  ShapeBG[slot]->setGeometry(ContentRect(ShapeBGRect.translated(dx, 0)));
   const int inset = Scaled(RunLEDInset);
   RunLED[slot]->setGeometry(ShapeBG[slot]->geometry().adjusted(inset, inset, -inset, -inset));
-  RunBt[slot]->setGeometry(ScaledRect(RunBtRect, dx));
-  StopBt[slot]->setGeometry(ScaledRect(StopBtRect, dx));
-  OutLB[slot]->setGeometry(ScaledRect(OutLBRect, dx));
-  OutQty[slot]->setGeometry(ScaledRect(OutQtyRect, dx));
-  DoCnt[slot]->setGeometry(ScaledRect(DoCntRect, dx));
-  ErrCnt[slot]->setGeometry(ScaledRect(ErrCntRect, dx));
-  ErrClearBt[slot]->setGeometry(ScaledRect(ErrClearBtRect, dx));
+  RunBt[slot]->setGeometry(ContentRect(RunBtRect.translated(dx, 0)));
+  StopBt[slot]->setGeometry(ContentRect(StopBtRect.translated(dx, 0)));
+  OutLB[slot]->setGeometry(ContentRect(OutLBRect.translated(dx, 0)));
+  OutQty[slot]->setGeometry(ContentRect(OutQtyRect.translated(dx, 0)));
+  DoCnt[slot]->setGeometry(ScaledRect(DoCntRect.translated(dx, 0)));
+  ErrCnt[slot]->setGeometry(ScaledRect(ErrCntRect.translated(dx, 0)));
+  ErrClearBt[slot]->setGeometry(ScaledRect(ErrClearBtRect.translated(dx, 0)));
   RunLED[slot]->raise();
   LayoutOverlays(slot);
 }

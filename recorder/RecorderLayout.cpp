@@ -1,5 +1,6 @@
 // Building and placing the Recorder's controls. Everything is drawn for an 800 x 600 screen and
-// scaled by ScaleWidth() / 800.
+// scaled by ScaleWidth() / 800, centred on a screen wider than 4:3 (the tool bar spans the
+// whole width).
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
@@ -38,11 +39,6 @@ constexpr QRect PRateRect{4, 408, 106, 22};
 constexpr QRect ResultTRect{130, 53, 650, 450};
 constexpr int LabelRowHeight = 22;
 constexpr int GetLabelLeft = 460;
-
-QRect ScaledRect(const QRect& design) {
-  return QRect(Scaled(design.x()), Scaled(design.y()), Scaled(design.width()),
-               Scaled(design.height()));
-}
 
 QLabel* Caption(QWidget* parent, const QString& text, const QColor& background) {
   auto* label = new QLabel(text, parent);
@@ -152,31 +148,31 @@ void TVQR3::Layout() {
   ToolBar1->setGeometry(0, 0, width(), Scaled(ToolBarHeight));
   for (QToolButton* button : {RecBt, DrawBt, SaveBt, ExitBt3})
     button->setFixedSize(Scaled(39), Scaled(38));
-  BackGndP->setGeometry(ScaledRect(BackGndPRect));
+  BackGndP->setGeometry(ContentRect(BackGndPRect));
   StartBt->setGeometry(ScaledRect(StartBtRect));
-  SelPl->setGeometry(ScaledRect(SelPlRect));
+  SelPl->setGeometry(ContentRect(SelPlRect));
   for (int n = 1; n <= TraceSlots; ++n) {
     const int dy = RowPitch * (n - 1);
-    Panel[n]->setGeometry(ScaledRect(PanelRect.translated(0, dy)));
-    ComAddr[n]->setGeometry(ScaledRect(ComAddrRect.translated(0, dy)));
+    Panel[n]->setGeometry(ContentRect(PanelRect.translated(0, dy)));
+    ComAddr[n]->setGeometry(ContentRect(ComAddrRect.translated(0, dy)));
     AddRbt[n]->setGeometry(ScaledRect(AddRbtRect.translated(0, dy)));
   }
-  PSampleTime->setGeometry(ScaledRect(PSampleTimeRect));
-  SampleTime->setGeometry(ScaledRect(SampleTimeRect));
-  SecPl->setGeometry(ScaledRect(SecPlRect));
-  PPropotion->setGeometry(ScaledRect(PPropotionRect));
-  PRate->setGeometry(ScaledRect(PRateRect));
+  PSampleTime->setGeometry(ContentRect(PSampleTimeRect));
+  SampleTime->setGeometry(ContentRect(SampleTimeRect));
+  SecPl->setGeometry(ContentRect(SecPlRect));
+  PPropotion->setGeometry(ContentRect(PPropotionRect));
+  PRate->setGeometry(ContentRect(PRateRect));
 
   // A window shorter than the screen (a task bar, a title bar) leaves less height than the
   // chart's 450 design units: the chart then shrinks to the height there is.
-  QRect chart = ScaledRect(ResultTRect);
+  QRect chart = ContentRect(ResultTRect);
   const int labelRow = Scaled(LabelRowHeight);
   chart.setHeight(std::max(1, std::min(chart.height(), height() - chart.top() - labelRow)));
   ResultT->setGeometry(chart);
   const int labelTop = chart.bottom() + 1;
-  TimeLabel->setGeometry(chart.left(), labelTop, Scaled(GetLabelLeft) - chart.left(), labelRow);
-  GetLabel->setGeometry(Scaled(GetLabelLeft), labelTop, chart.right() - Scaled(GetLabelLeft),
-                        labelRow);
+  const int getLeft = ContentLeft() + Scaled(GetLabelLeft);
+  TimeLabel->setGeometry(chart.left(), labelTop, getLeft - chart.left(), labelRow);
+  GetLabel->setGeometry(getLeft, labelTop, chart.right() - getLeft, labelRow);
   TrackBar1->setGeometry(chart.left(), labelTop, chart.width(), labelRow);
 }
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "monitor/ChartView.h"
 #include "monitor/ClickPanel.h"
 #include "monitor/ResultText.h"
 #include "tests/monitor/MonitorFixture.h"
@@ -28,9 +29,16 @@ class ScreenSize {
   QSize saved_;
 };
 
-class LayoutTest : public ::testing::TestWithParam<QSize> {
+// A screen and the margin left and right of the scaled content on it: 0 where the layout fills
+// the width (4:3 and narrower), half the rest where the height limits the scale.
+struct LayoutCase {
+  QSize screen;
+  int margin;
+};
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
-  ScreenSize screen{GetParam()};
+  ScreenSize screen{GetParam().screen};
   ScriptedDialogs dialogs;
   FixedLineSettings settings;
   TVQR2 window{settings, std::make_unique<ScriptedLink>()};
@@ -56,12 +64,24 @@ TEST_P(LayoutTest, EveryResultTextFitsTheMessageLabel) {
 // On a screen wider than 4:3 the height limits the scale, so the editor below the slots stays
 // on the screen.
 TEST_P(LayoutTest, EveryControlStaysOnTheScreen) {
-  const QRect screen(QPoint(0, 0), GetParam());
+  const QRect screen(QPoint(0, 0), GetParam().screen);
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(screen.contains(child->geometry())) << child->objectName().toStdString();
   for (QWidget* box : window.findChildren<QGroupBox*>())
     for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       EXPECT_TRUE(box->rect().contains(child->geometry())) << child->objectName().toStdString();
+}
+
+// The slots' rings on the left and the counters' strip and the editor on the right reach the
+// edges of the design: the content lies in the middle, and at 4:3 where it always lay.
+TEST_P(LayoutTest, ContentLiesInTheMiddleOfTheScreen) {
+  QRect content;
+  for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    content |= child->geometry();
+  const int right = GetParam().screen.width() - 1 - content.right();
+  EXPECT_NEAR(content.left(), GetParam().margin, 2);
+  EXPECT_NEAR(right, GetParam().margin, 2);
+  EXPECT_EQ(window.DrawIme->x(), window.Editor().CtrlBox->x());
 }
 
 TEST_P(LayoutTest, EditorCaptionsFitTheirControls) {
@@ -105,11 +125,13 @@ TEST(MonitorTabOrderTest, WalksTheSlotsThenExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
-                         ::testing::Values(QSize(800, 600), QSize(1024, 768), QSize(1280, 1024),
-                                           QSize(1366, 768), QSize(1920, 1080)),
+                         ::testing::Values(LayoutCase{{800, 600}, 0}, LayoutCase{{1024, 768}, 0},
+                                           LayoutCase{{1280, 1024}, 0},
+                                           LayoutCase{{1366, 768}, 171},
+                                           LayoutCase{{1920, 1080}, 240}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width()) + "x" +
-                                  std::to_string(info.param.height());
+                           return std::to_string(info.param.screen.width()) + "x" +
+                                  std::to_string(info.param.screen.height());
                          });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The window at the screen sizes it is used on: every control and the whole chart on screen,
 // captions that fit their panels.
 #include <QFontMetrics>
+#include <QToolBar>
 
 #include "recorder/ChartCanvas.h"
 #include "tests/recorder/RecorderFixture.h"
@@ -11,15 +12,22 @@ namespace vidava::testing {
 using namespace vidava::recorder;
 namespace {
 
-class RecorderLayoutTest : public ::testing::TestWithParam<QSize> {
+// A screen and the margin left and right of the scaled content on it: 0 where the layout fills
+// the width (4:3 and narrower), half the rest where the height limits the scale.
+struct LayoutCase {
+  QSize screen;
+  int margin;
+};
+
+class RecorderLayoutTest : public ::testing::TestWithParam<LayoutCase> {
  protected:
   RecorderLayoutTest() : saved_(ScreenWidth, ScreenHeight) {
-    ScreenWidth = GetParam().width();
-    ScreenHeight = GetParam().height();
+    ScreenWidth = GetParam().screen.width();
+    ScreenHeight = GetParam().screen.height();
     window = std::make_unique<TVQR3>(settings, std::make_unique<ScriptedLink>());
     window->show();
     window->setWindowState(Qt::WindowNoState);
-    window->resize(GetParam());
+    window->resize(GetParam().screen);
   }
   ~RecorderLayoutTest() override {
     ScreenWidth = saved_.width();
@@ -35,10 +43,24 @@ class RecorderLayoutTest : public ::testing::TestWithParam<QSize> {
 };
 
 TEST_P(RecorderLayoutTest, EveryControlAndTheLabelsUnderTheChartStayOnScreen) {
-  const QRect screen(QPoint(0, 0), GetParam());
+  const QRect screen(QPoint(0, 0), GetParam().screen);
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(screen.contains(child->geometry())) << child->objectName().toStdString();
   EXPECT_GT(window->ResultT->height(), ScaleWidth() * 300 / 800);
+}
+
+// The design leaves 4 units left of the address panels and 20 right of the chart; on a wide
+// screen both gaps grow by the same margin. The tool bar alone spans the whole width.
+TEST_P(RecorderLayoutTest, ContentLiesInTheMiddleOfTheScreen) {
+  QRect content;
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child != window->ToolBar1) content |= child->geometry();
+  const int right = GetParam().screen.width() - 1 - content.right();
+  EXPECT_NEAR(content.left() - Scaled(4), GetParam().margin, 1);
+  EXPECT_NEAR(right - Scaled(20), GetParam().margin, 2);
+  EXPECT_EQ(content.left(), window->Panel[1]->x());
+  EXPECT_EQ(content.right(), window->ResultT->geometry().right());
+  EXPECT_EQ(window->ToolBar1->geometry(), QRect(0, 0, GetParam().screen.width(), Scaled(42)));
 }
 
 TEST_P(RecorderLayoutTest, CaptionsFitTheirPanels) {
@@ -53,11 +75,13 @@ TEST_P(RecorderLayoutTest, CaptionsFitTheirPanels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RecorderLayoutTest,
-                         ::testing::Values(QSize(800, 600), QSize(1024, 768), QSize(1280, 1024),
-                                           QSize(1920, 1080)),
+                         ::testing::Values(LayoutCase{{800, 600}, 0}, LayoutCase{{1024, 768}, 0},
+                                           LayoutCase{{1280, 1024}, 0},
+                                           LayoutCase{{1366, 768}, 171},
+                                           LayoutCase{{1920, 1080}, 240}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width()) + "x" +
-                                  std::to_string(info.param.height());
+                           return std::to_string(info.param.screen.width()) + "x" +
+                                  std::to_string(info.param.screen.height());
                          });
 
 }  // namespace
