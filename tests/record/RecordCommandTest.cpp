@@ -108,7 +108,8 @@ TEST_F(RecordCommand, ADroppedStationRejoinsWhenItAnswersAgain) {
   std::this_thread::sleep_for(std::chrono::seconds(5));  // the glitch itself
   bus_.ClearFaults(3);
   ASSERT_TRUE(WaitForText(Folder() + "/stderr.txt", "station 3 answers again"));
-  ASSERT_TRUE(WaitForDataLines(Record(), DataLines(Record()) + 2));
+  const int seen = DataLines(Record()) + 2;
+  ASSERT_TRUE(WaitForDataLines(Record(), seen));
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const Finished finished = WaitRecordProgram(pid, Folder());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
@@ -122,7 +123,8 @@ TEST_F(RecordCommand, ADroppedStationRejoinsWhenItAnswersAgain) {
   const Read read = ReadAll(reader);
   EXPECT_FALSE(read.block.broken);
   ASSERT_EQ(read.block.points, reader.RecordCount());
-  ASSERT_GE(read.block.points, 12);
+  // Every line seen while it ran, through the glitch and after the rejoin.
+  ASSERT_GE(read.block.points, seen);
   EXPECT_EQ(ReadWholeFile(Record()).size(),
             HeaderBytes + reader.RecordCount() * reader.RecordLength() + EndLineBytes);
   const auto& station3 = read.values[3];
