@@ -26,7 +26,6 @@ constexpr uint8_t TimeOutEvent = 0xFF;
 constexpr uint8_t TickEvent = 0xFE;
 constexpr uint8_t AnswerEvent = 0xFD;
 constexpr uint8_t ConnectEvent = 0xFC;
-constexpr size_t MaxReplyChars = 1024;  // the engine keeps no more of a line
 
 struct Bench {
   testing::ScriptedDialogs dialogs;
@@ -86,7 +85,7 @@ struct SlotValues {
   bool operator==(const SlotValues&) const = default;
 };
 
-void CheckSchedule(const PollState& s, const PollExchange& x) {
+void CheckSchedule(const PollState& s, const LineExchange& x) {
   FUZZ_REQUIRE(s.PollSlot >= 1 && s.PollSlot <= SlotCount);
   FUZZ_REQUIRE(s.SelectedSlot >= 1 && s.SelectedSlot <= SlotCount);
   FUZZ_REQUIRE(s.PollPhase >= 0 && s.PollPhase < PhaseCount);
@@ -100,7 +99,7 @@ void CheckSchedule(const PollState& s, const PollExchange& x) {
 
 // At most one frame per event, and each a request a controller takes.
 void CheckSent(const testing::ScriptedLink& link, size_t before, const PollState& s,
-               const PollExchange& x) {
+               const LineExchange& x) {
   FUZZ_REQUIRE(link.written.size() <= before + 1);
   if (link.written.size() == before) return;
   const std::string& frame = link.written.back();
@@ -119,7 +118,7 @@ void CheckValuesChanged(const std::string& line, int address, int words) {
   FUZZ_REQUIRE(words > 0 && r.WordCount() >= static_cast<size_t>(words));
 }
 
-std::string AnswerInFlight(const PollState& s, const PollExchange& x, const uint8_t*& at,
+std::string AnswerInFlight(const PollState& s, const LineExchange& x, const uint8_t*& at,
                            const uint8_t* end) {
   if (s.RequestWords == 0) return x.TxFrame();  // a write: its echo
   std::vector<uint16_t> words;
@@ -138,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bench& b = TheBench();
   TVQR2& w = *b.window;
   const PollState& s = w.Engine().State();
-  const PollExchange& x = w.Engine().Exchange();
+  const LineExchange& x = w.Engine().Exchange();
   Restart(b);
   for (int n = 1; n <= SlotCount; ++n)
     if (data[0] & (1 << (n - 1))) ToggleSlot(w, n);

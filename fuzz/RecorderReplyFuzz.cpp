@@ -26,7 +26,6 @@ namespace {
 constexpr uint8_t TimeOutEvent = 0xFF;
 constexpr uint8_t TickEvent = 0xFE;
 constexpr uint8_t AnswerEvent = 0xFD;
-constexpr size_t MaxReplyChars = 1024;  // the engine keeps no more of a line
 constexpr size_t RequestLength = 17;
 
 // What the engine tells its window, kept for the checks; the page wraps as the window's does.
@@ -73,6 +72,7 @@ struct Bench {
     });
     link.SetOpen(true);
     timeoutTrigger = link.AddTimer();
+    engine.Exchange().TimeoutTrigger() = timeoutTrigger;
   }
 
   // A fresh recording of the slots the input chooses. The bench lives across inputs: assigning
@@ -80,7 +80,7 @@ struct Bench {
   void Start(const uint8_t* data) {
     static const TRecorderState fresh;
     state = fresh;
-    state.RecTimeoutTrigger = timeoutTrigger;
+    engine.Exchange().Abandon();
     link.SetTimerState(timeoutTrigger, 0, false);
     link.DiscardInput();
     link.written.clear();
@@ -97,8 +97,8 @@ struct Bench {
   }
 };
 
-void CheckState(const TRecorderState& s) {
-  FUZZ_REQUIRE(s.RecRxBuffer.size() <= MaxReplyChars);
+void CheckState(const TRecorderState& s, const LineExchange& x) {
+  FUZZ_REQUIRE(x.RxBuffer().size() <= MaxReplyChars);
   FUZZ_REQUIRE(s.PointCount >= 0 && s.PointCount <= PagePoints);
   if (!s.Recording()) return;
   FUZZ_REQUIRE(s.RecSlot >= 1 && s.RecSlot <= TraceSlots && s.TraceAddress[s.RecSlot] != 0);
@@ -109,6 +109,7 @@ void CheckState(const TRecorderState& s) {
 // At most one frame per event, and each the PV and SV read of the slot now asked.
 void CheckSent(const Bench& b, size_t before) {
   const TRecorderState& s = b.state;
+  const LineExchange& x = b.engine.Exchange();
   FUZZ_REQUIRE(b.link.written.size() <= before + 1);
   if (b.link.written.size() == before) return;
   const std::string& frame = b.link.written.back();
@@ -117,7 +118,7 @@ void CheckSent(const Bench& b, size_t before) {
   FUZZ_REQUIRE(request.has_value() && request->function == FunctionRead);
   FUZZ_REQUIRE(request->body == std::vector<uint8_t>({0x47, 0x00, 0x00, 0x02}));
   FUZZ_REQUIRE(s.Recording() && request->address == s.TraceAddress[s.RecSlot]);
-  FUZZ_REQUIRE(frame == s.RecTxFrame && s.RecAwaitingReply);
+  FUZZ_REQUIRE(frame == x.TxFrame() && x.AwaitingReply());
 }
 
 // A sample comes only from a valid two-word read reply of the station asked, for the slot
@@ -151,15 +152,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Bench b;
   b.Start(data);
   const TRecorderState& s = b.state;
+  const LineExchange& x = b.engine.Exchange();
   const uint8_t* at = data + 2;
   const uint8_t* const end = data + size;
   while (at < end && s.Recording()) {
-    const std::string rxBefore = s.RecRxBuffer;
+    const std::string rxBefore = x.RxBuffer();
     const int slotAsked = s.RecSlot;
     const int addressAsked = s.TraceAddress[slotAsked];
     const int pointAsked = s.PointCount;
-    const bool awaiting = s.RecAwaitingReply;
-    const bool timerArmed = b.link.TimerActive(s.RecTimeoutTrigger);
+    const bool awaiting = x.AwaitingReply();
+    const bool timerArmed = b.link.TimerActive(x.TimeoutTrigger());
     const PerTrace<int> addressesBefore = s.TraceAddress;
     const size_t sentBefore = b.link.written.size();
     b.listener.Clear();
@@ -168,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t event = *at++;
     switch (event) {
       case TimeOutEvent:
-        if (timerArmed) b.link.FireTimer(s.RecTimeoutTrigger);
+        if (timerArmed) b.link.FireTimer(x.TimeoutTrigger());
         break;
       case TickEvent:
         b.engine.SampleTick();
@@ -184,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!line.empty()) b.link.Deliver(line);
 
-    CheckState(s);
+    CheckState(s, x);
     CheckSent(b, sentBefore);
     const Listener& l = b.listener;
     const bool sent = b.link.written.size() > sentBefore;
@@ -203,13 +205,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Failed exchanges in a row: the fourth drops every slot of that station, and only then.
     const bool exchangeEnded =
-        awaiting && event != TickEvent && (sent || !s.RecAwaitingReply || !s.Recording());
+        awaiting && event != TickEvent && (sent || !x.AwaitingReply() || !s.Recording());
     if (event == TimeOutEvent && awaiting) FUZZ_REQUIRE(exchangeEnded);
     // Noise or another station's line is not the answer: the wait goes on.
     if (lineEnded && awaiting) {
       const Reply r = ParseReply(ReplyStart((rxBefore + line).substr(0, MaxReplyChars)));
       if (!r.hasColon || r.address != addressAsked)
-        FUZZ_REQUIRE(!exchangeEnded && s.RecRxBuffer.empty());
+        FUZZ_REQUIRE(!exchangeEnded && x.RxBuffer().empty());
     }
     if (!l.samples.empty()) {
       b.failures[slotAsked] = 0;
@@ -234,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int n = 1; n <= TraceSlots; ++n)
         if (s.TraceAddress[n] != 0) FUZZ_REQUIRE(b.answered.count(n) == 1);
       b.answered.clear();
-      FUZZ_REQUIRE(!s.RecAwaitingReply && s.RecSlot == b.engine.FirstUsedSlot());
+      FUZZ_REQUIRE(!x.AwaitingReply() && s.RecSlot == b.engine.FirstUsedSlot());
     }
   }
   return 0;

@@ -10,7 +10,7 @@
 namespace vidava::monitor {
 
 PollEngine::PollEngine(ISerialLink& link, Listener& listener)
-    : exchange_(link), listener_(listener) {}
+    : exchange_(link, ReplyTimeoutTicks), listener_(listener) {}
 
 // What each address box holds is the user's, not the session's: it survives the reset.
 void PollEngine::Reset() {
@@ -184,28 +184,38 @@ void PollEngine::SendRead(int slot, int reg, int words) {
   s_.RequestSlot = slot;
   s_.RequestAddress = s_.SlotAddress[slot];
   s_.RequestWords = words;
-  exchange_.Send(ReadRequest(s_.RequestAddress, reg::First | reg, words));
+  Send(ReadRequest(s_.RequestAddress, reg::First | reg, words));
 }
 
 void PollEngine::SendPendingWrite() {
   s_.RequestWords = 0;
-  exchange_.Send(s_.UnlockPending ? UnlockRequest(s_.RequestAddress) : s_.PendingWrite);
+  Send(s_.UnlockPending ? UnlockRequest(s_.RequestAddress) : s_.PendingWrite);
+}
+
+void PollEngine::Send(const std::string& frame) {
+  try {
+    exchange_.Send(frame);
+  } catch (const SerialError&) {
+    // The port went away under us; Timer1 tries again while slots stay connected.
+  }
 }
 
 void PollEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
   if (Msg == MsgTriggerAvail) {
     ReceiveChars(Data);
-  } else if (exchange_.IsTimeout(Msg, TriggerHandle)) {
+  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
     ReplyTimedOut();
   }
 }
 
 void PollEngine::ReceiveChars(uint16_t count) {
-  if (exchange_.Collect(count)) HandleReply();
+  // A line that comes between requests (after a dropped reply) is read and dropped.
+  if (!exchange_.OnChars(count)) return;
+  exchange_.Finish();
+  HandleReply();
 }
 
 void PollEngine::ReplyTimedOut() {
-  exchange_.Cancel();
   if (s_.Broadcasting) {
     EndBroadcastStep();
   } else {

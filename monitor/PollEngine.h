@@ -7,7 +7,7 @@
 
 #include "monitor/EditorFrames.h"
 #include "monitor/MonitorTypes.h"
-#include "monitor/PollExchange.h"
+#include "serial/LineExchange.h"
 
 namespace vidava {
 class ISerialLink;
@@ -106,8 +106,8 @@ class PollEngine {
   PollEngine(ISerialLink& link, Listener& listener);
 
   const PollState& State() const { return s_; }
-  PollExchange& Exchange() { return exchange_; }
-  const PollExchange& Exchange() const { return exchange_; }
+  LineExchange& Exchange() { return exchange_; }
+  const LineExchange& Exchange() const { return exchange_; }
 
   // The window: every opening starts from here; closing ends any transfer.
   void Reset();
@@ -141,6 +141,7 @@ class PollEngine {
   void StartCycle();
   void SendRead(int slot, int reg, int words);
   void SendPendingWrite();
+  void Send(const std::string& frame);
   void RunBetweenExchanges();
   void PrepareDownloadFrame();
   void ReceiveChars(uint16_t count);
@@ -162,7 +163,7 @@ class PollEngine {
   void AskAgain();
   void DropSilentSlot(int slot);
 
-  PollExchange exchange_;
+  LineExchange exchange_;
   Listener& listener_;
   PollState s_;
 };

@@ -15,10 +15,7 @@ constexpr int ControlBitsPhase = 8;  // its second word holds the write permissi
 void PollEngine::HandleReply() {
   const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
   // A line without a colon or another station's answer: drop it; Timer1 restarts the chain.
-  if (!reply.hasColon || reply.address != s_.RequestAddress) {
-    exchange_.Abandon();
-    return;
-  }
+  if (!reply.hasColon || reply.address != s_.RequestAddress) return;
   switch (reply.function) {
     case FunctionRead:
       // A reply with a wrong LRC, or one holding fewer words than were asked, is asked again;

@@ -101,7 +101,7 @@ void TVQR2::FormShow() {
 }
 
 bool TVQR2::OpenPort() {
-  PollExchange& exchange = engine_->Exchange();
+  LineExchange& exchange = engine_->Exchange();
   return OpenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
                       exchange.TimeoutTrigger(), this);
 }

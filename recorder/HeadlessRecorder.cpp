@@ -19,7 +19,7 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     if (!state_.Recording()) return;
     ProbeDroppedSlots();
-    if (!state_.RecAwaitingReply) cycleClock_.CycleStarted();
+    if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
     engine_.SampleTick();
   });
 }
@@ -32,7 +32,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   recorded_ = state_.TraceAddress;
   state_.SampleSeconds = setup.interval;
   rejoin_ = std::chrono::seconds(setup.rejoin);
-  OpenLink(link_, line, state_.RecTimeoutTicks, state_.RecTimeoutTrigger);
+  OpenLink(link_, line, engine_.Exchange().TimeoutTicks(), engine_.Exchange().TimeoutTrigger());
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
   writer_.onNotice = [this](const std::string& notice) {

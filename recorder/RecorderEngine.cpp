@@ -16,7 +16,7 @@ void TVQR3::SendSampleRequest() {
 
 void TVQR3::Timer1Timer() {
   if (state_.Mode == RecorderMode::Recording) {
-    if (!state_.RecAwaitingReply) cycleClock_.CycleStarted();
+    if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
     engine_.SampleTick();
   } else if (state_.Mode == RecorderMode::Viewing) {
     // The viewer has no port: its ticks only run a scheduled redraw.

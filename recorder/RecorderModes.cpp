@@ -85,7 +85,7 @@ void TVQR3::EnterViewerMode() {
   DrawBt->setChecked(true);
   DisarmSaving();
   SaveBt->setChecked(false);
-  state_.RecAwaitingReply = false;
+  engine_.Exchange().Abandon();
   SetMode(RecorderMode::ViewerNoFile);
   chart_.UpperTimeRow = false;
   state_.RepositionPending = false;
@@ -123,7 +123,7 @@ void TVQR3::StartRecording() {
   EnableAddressBoxes(false);
   Timer1->setInterval(SampleTime->value() * 1000);
   ClearChart();
-  if (!s.RecAwaitingReply) SendSampleRequest();
+  if (!engine_.RecAwaitingReply()) SendSampleRequest();
   if (s.Recording()) Timer1->start();  // the first request may have found the link failed
 }
 
@@ -133,13 +133,7 @@ void TVQR3::StopRecording() {
   DrawBt->setEnabled(true);
   FinishRecordFile();
   // A time-out still armed would count against a slot of a recording that has ended.
-  if (link_->Open() && state_.RecAwaitingReply) {
-    try {
-      link_->SetTimerState(state_.RecTimeoutTrigger, state_.RecTimeoutTicks, false);
-    } catch (const SerialError&) {
-    }
-  }
-  state_.RecAwaitingReply = false;
+  engine_.Exchange().Abandon();
   SetMode(RecorderMode::RecorderIdle);
   SetStartCaption("START", "Start record/View");
   SampleTime->setEnabled(true);

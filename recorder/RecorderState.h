@@ -58,13 +58,7 @@ struct TRecorderState {
 
   // The sampling engine.
   uint16_t RecSlot = 1;
-  bool RecAwaitingReply = false;
   PerTrace<int> SlotTimeouts{};  // consecutive failed exchanges of the slot
-  uint16_t RecTimeoutTicks = RecReplyTimeoutTicks;
-  uint16_t RecTimeoutTrigger = 0;
-  std::string RecRxBuffer;
-  char RecLastRxChar = 0;
-  std::string RecTxFrame;
 
   // The viewer's scheduled redraw.
   bool RedrawPending = false;

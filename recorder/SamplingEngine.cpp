@@ -6,7 +6,6 @@
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
-#include "ui/LinkOpening.h"
 
 namespace vidava::recorder {
 namespace {
@@ -21,7 +20,7 @@ int SignedWord(uint16_t word) {
 }  // namespace
 
 SamplingEngine::SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener)
-    : state_(state), link_(link), listener_(listener) {}
+    : state_(state), exchange_(link, RecReplyTimeoutTicks), listener_(listener) {}
 
 int SamplingEngine::FirstUsedSlot() const {
   return NextUsedSlot(0);
@@ -38,7 +37,7 @@ void SamplingEngine::ProbeSlot(int slot, int address) {
   if (slot < 1 || slot > TraceSlots || state_.TraceAddress[slot] != 0) return;
   probe_[slot] = address;
   // Between cycles the next one starts at the first slot, which may be this one now.
-  if (!state_.RecAwaitingReply) state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
+  if (!exchange_.AwaitingReply()) state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
 }
 
 int SamplingEngine::AskedAddress() const {
@@ -47,72 +46,48 @@ int SamplingEngine::AskedAddress() const {
 }
 
 void SamplingEngine::SendSampleRequest() {
-  TRecorderState& s = state_;
-  s.RecRxBuffer.clear();
-  s.RecTxFrame = ReadRequest(AskedAddress(), reg::PV, SampleWords);
   heardNoise_ = false;
-  s.RecAwaitingReply = true;
   try {
-    link_.WriteText(s.RecTxFrame);
-    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, true);
+    exchange_.Send(ReadRequest(AskedAddress(), reg::PV, SampleWords));
   } catch (const SerialError& error) {
-    s.RecAwaitingReply = false;
     listener_.LinkFailed(error.what());
   }
 }
 
 void SamplingEngine::SampleTick() {
-  if (!state_.RecAwaitingReply) SendSampleRequest();
+  if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 void SamplingEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
   if (Msg == MsgTriggerAvail) {
     ReceiveChars(Data);
-  } else if (Msg == MsgTriggerTimer && TriggerHandle == state_.RecTimeoutTrigger) {
+  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
     ReplyTimedOut();
   }
 }
 
 void SamplingEngine::ReceiveChars(uint16_t count) {
-  TRecorderState& s = state_;
   // Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is
   // read and dropped, so it is neither taken as a sample nor charged to the next controller.
-  if (!s.RecAwaitingReply) {
-    std::string late;
-    ReceiveReplyChars(link_, count, late, s.RecLastRxChar);
-    return;
-  }
-  if (!ReceiveReplyChars(link_, count, s.RecRxBuffer, s.RecLastRxChar)) return;
+  const auto line = exchange_.OnChars(count);
+  if (!line) return;
   // Line noise before the ':' (common on RS-485 buses) leaves the reply after it intact.
-  const Reply reply = ParseReply(ReplyStart(s.RecRxBuffer));
+  const Reply reply = ParseReply(ReplyStart(*line));
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
-  if (s.Recording() && (!reply.hasColon || reply.address != AskedAddress())) {
-    s.RecRxBuffer.clear();
+  if (state_.Recording() && (!reply.hasColon || reply.address != AskedAddress())) {
+    exchange_.WaitOn();
     heardNoise_ = true;
     return;
   }
-  try {
-    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
-  } catch (const SerialError&) {
-  }
-  s.RecAwaitingReply = false;
-  if (s.Recording()) HandleReply(reply);
+  exchange_.Finish();
+  if (state_.Recording()) HandleReply(reply);
 }
 
+// The exchange has been cancelled; an expiry already on its way when the reply came is no
+// time-out.
 void SamplingEngine::ReplyTimedOut() {
-  TRecorderState& s = state_;
-  // An expiry already on its way when the reply came: the exchange is over.
-  if (!s.RecAwaitingReply) return;
-  try {
-    link_.SetTimerState(s.RecTimeoutTrigger, s.RecTimeoutTicks, false);
-    link_.DiscardOutput();
-    link_.DiscardInput();
-  } catch (const SerialError&) {
-  }
-  s.RecRxBuffer.clear();
-  s.RecAwaitingReply = false;
-  if (s.Recording()) CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
+  if (state_.Recording()) CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
 }
 
 // A reply of the station asked.
@@ -145,7 +120,7 @@ void SamplingEngine::CountFailure(Failure failure) {
     return ContinueAfter(s.RecSlot);
   }
   if (++s.SlotTimeouts[s.RecSlot] > MaxSlotFailures) return DropController(s.RecSlot);
-  if (!s.RecAwaitingReply) SendSampleRequest();
+  if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 void SamplingEngine::DropController(int slot) {
@@ -173,7 +148,7 @@ void SamplingEngine::ContinueAfter(int slot) {
   const int next = NextUsedSlot(slot);
   if (next == 0) return CompleteCycle();
   s.RecSlot = static_cast<uint16_t>(next);
-  if (!s.RecAwaitingReply) SendSampleRequest();
+  if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 // The next tick starts the next cycle.

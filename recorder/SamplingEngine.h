@@ -5,6 +5,7 @@
 
 #include "protocol/Frame.h"
 #include "recorder/RecorderState.h"
+#include "serial/LineExchange.h"
 
 namespace vidava {
 class ISerialLink;
@@ -59,6 +60,11 @@ class SamplingEngine {
   int FirstUsedSlot() const;
   int NextUsedSlot(int after) const;
 
+  // The engine's own exchange on the line; the port's opening creates its timer.
+  LineExchange& Exchange() { return exchange_; }
+  const LineExchange& Exchange() const { return exchange_; }
+  bool RecAwaitingReply() const { return exchange_.AwaitingReply(); }
+
  private:
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
@@ -70,7 +76,7 @@ class SamplingEngine {
   int AskedAddress() const;
 
   TRecorderState& state_;
-  ISerialLink& link_;
+  LineExchange exchange_;
   Listener& listener_;
   // The station each dropped slot is probed for; 0 = no probe pending.
   PerTrace<int> probe_{};

@@ -65,8 +65,9 @@ void TVQR3::FormShow() {
 }
 
 bool TVQR3::OpenPort() {
-  return OpenToolPort(*link_, settings_.Choice(), state_.RecTimeoutTicks, state_.RecTimeoutTrigger,
-                      this);
+  LineExchange& exchange = engine_.Exchange();
+  return OpenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
+                      exchange.TimeoutTrigger(), this);
 }
 
 void TVQR3::FormClose() {

@@ -47,6 +47,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   ISerialLink& SerialLink1() { return *link_; }
   const TRecorderState& State() const { return state_; }
   TRecorderState& State() { return state_; }
+  const SamplingEngine& Engine() const { return engine_; }
   const TrendChart& Chart() const { return chart_; }
 
   // Controls; those of slot n live at index n (1..8).

@@ -16,10 +16,6 @@ namespace vidava {
 
 namespace {
 
-constexpr uint16_t kReplyTimeoutTicks = 18;
-// The count is 16 bits wide; a line without LF that reaches it is cut there.
-constexpr qsizetype kMaxReplyLength = 0xFFFF;
-
 std::string Latin1(const QString& text) {
   return text.toLatin1().toStdString();
 }
@@ -35,13 +31,13 @@ void CutLineEnd(QString& line) {
 }  // namespace
 
 void TesterPanel::OpenTester(const LineChoice& choice) {
-  state_.TimeoutTicks = kReplyTimeoutTicks;
+  exchange_.SetTimeoutTicks(TesterReplyTimeoutTicks);
   // Choosing TESTER again keeps the timer of the open port, so a request in flight still
   // gets its time-out.
   if (!KeepOpenPort(choice)) {
-    state_.TesterWaiting = false;
+    exchange_.Abandon();
     state_.TimerValid =
-        OpenToolPort(link_, choice, state_.TimeoutTicks, state_.TimeoutTrigger, this);
+        OpenToolPort(link_, choice, exchange_.TimeoutTicks(), exchange_.TimeoutTrigger(), this);
   }
   SendBt->setFocus();
 }
@@ -80,61 +76,54 @@ void TesterPanel::BuildTestFrame() {
 void TesterPanel::EnsurePortAndTimer() {
   if (link_.Open() && state_.TimerValid) return;
   link_.SetOpen(true);
-  state_.TimeoutTrigger = link_.AddTimer();
+  exchange_.TimeoutTrigger() = link_.AddTimer();
   state_.TimerValid = true;
-  link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
+  link_.SetTimerState(exchange_.TimeoutTrigger(), exchange_.TimeoutTicks(), false);
 }
 
 void TesterPanel::SendBtClick() {
-  if (state_.TesterWaiting || SendEdit->text().isEmpty()) return;
+  if (exchange_.AwaitingReply() || SendEdit->text().isEmpty()) return;
   state_.TesterRxCount = 0;
   state_.TesterRxText.clear();
-  state_.TesterTxText = Latin1(SendEdit->text()) + "\r\n";
   try {
     EnsurePortAndTimer();
-    link_.WriteText(state_.TesterTxText);
-    link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, true);
-    state_.TesterWaiting = true;
+    // Exactly as typed or built: a frame edited by hand goes out unchecked.
+    exchange_.Send(Latin1(SendEdit->text()) + "\r\n");
   } catch (const SerialError& error) {
     ShowErrorBox(error, this);
   }
 }
 
-void TesterPanel::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t) {
+void TesterPanel::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandle,
+                                     uint16_t Data) {
   // Communication errors end the event quietly; the next Send or time-out starts afresh.
   try {
-    if (Msg == MsgTriggerAvail) CollectReply(TriggerHandle);
-    if (Msg == MsgTriggerTimer && state_.TimerValid && TriggerHandle == state_.TimeoutTrigger)
-      ReplyTimedOut();
+    if (Msg == MsgTriggerAvail) CollectReply(Data);
+    if (state_.TimerValid && exchange_.OnTimer(Msg, TriggerHandle)) ShowTimeOut();
   } catch (const SerialError&) {
   }
 }
 
-void TesterPanel::AppendReceived(char c) {
-  state_.TesterLastChar = c;
-  if (state_.TesterRxText.size() >= kMaxReplyLength) return;
-  state_.TesterRxText += QChar::fromLatin1(c);
-  ++state_.TesterRxCount;
-}
-
+// Characters are shown whether or not a reply is awaited, growing as they come; a line's end
+// ends the wait and is not shown.
 void TesterPanel::CollectReply(uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) AppendReceived(link_.ReadChar());
-  if (state_.TesterLastChar == '\n') {
-    if (state_.TimerValid) link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
-    state_.TesterWaiting = false;
+  const size_t before = exchange_.RxBuffer().size();
+  const auto line = exchange_.OnChars(count);
+  const std::string& received = exchange_.RxBuffer();
+  state_.TesterRxText += QString::fromLatin1(received.data() + before,
+                                             static_cast<qsizetype>(received.size() - before));
+  if (line) {
+    exchange_.Finish();
     CutLineEnd(state_.TesterRxText);
-    state_.TesterRxCount = static_cast<uint16_t>(state_.TesterRxText.size());
   }
+  state_.TesterRxCount = static_cast<uint16_t>(state_.TesterRxText.size());
   RcvEdit->setText(state_.TesterRxText);
 }
 
-void TesterPanel::ReplyTimedOut() {
-  link_.SetTimerState(state_.TimeoutTrigger, state_.TimeoutTicks, false);
-  link_.DiscardOutput();
-  link_.DiscardInput();
+// The exchange has purged the line and dropped what came.
+void TesterPanel::ShowTimeOut() {
   state_.TesterRxText.clear();
   state_.TesterRxCount = 0;
-  state_.TesterWaiting = false;
   RcvEdit->setText("Received Data Time Out");
 }
 
@@ -145,7 +134,7 @@ void TesterPanel::SClearBtClick() {
 // Closing ends a pending wait, so Send works again after the next opening.
 void TesterPanel::SExitBtClick() {
   link_.SetOpen(false);
-  state_.TesterWaiting = false;
+  exchange_.Abandon();
   state_.TimerValid = false;
   hide();
   RcvEdit->clear();

@@ -45,7 +45,11 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
 
 }  // namespace
 
-TesterPanel::TesterPanel(ISerialLink& link, QWidget* parent) : QFrame(parent), link_(link) {
+// The tester shows whatever the line says, also between requests.
+TesterPanel::TesterPanel(ISerialLink& link, QWidget* parent)
+    : QFrame(parent),
+      link_(link),
+      exchange_(link, TesterReplyTimeoutTicks, TesterMaxReplyChars, LineExchange::Between::Keep) {
   setObjectName("TESTPL");
   setAccessibleName("Single command test");
   setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "serial/LineExchange.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,16 +16,17 @@ class CommandBox;
 class ISerialLink;
 struct LineChoice;
 
-// The tester's own exchange state; the Monitor and the Recorder keep theirs apart.
+// The tester waits about a second for a reply.
+inline constexpr uint16_t TesterReplyTimeoutTicks = 18;
+// The count is 16 bits wide; a line without LF that reaches it is cut there.
+inline constexpr size_t TesterMaxReplyChars = 0xFFFF;
+
+// What the tester shows of its exchange; the exchange itself (the frame sent, the waiting, the
+// time-out) is the panel's own LineExchange, apart from the Monitor's and the Recorder's.
 struct TesterState {
-  bool TesterWaiting = false;  // a frame is out and neither its line nor its time-out came
-  QString TesterRxText;        // received since the last Send
+  QString TesterRxText;  // received since the last Send, shown as it grows
   uint16_t TesterRxCount = 0;
-  char TesterLastChar = 0;
-  std::string TesterTxText;  // last sent, CR LF included
-  uint16_t TimeoutTicks = 18;
-  uint16_t TimeoutTrigger = 0;
-  bool TimerValid = false;  // TimeoutTrigger names a timer of the port as it is open now
+  bool TimerValid = false;  // the exchange's TimeoutTrigger names a timer of the open port
 };
 
 // The single command tester: the sky-blue panel TESTPL of the main window. It uses the main
@@ -45,6 +48,9 @@ class TesterPanel : public QFrame {
   void SExitBtClick();
 
   const TesterState& State() const { return state_; }
+  const LineExchange& Exchange() const { return exchange_; }
+  // A frame is out and neither its line nor its time-out came.
+  bool TesterWaiting() const { return exchange_.AwaitingReply(); }
 
   QLabel* SingleCmdLb;
   QLabel* AddrSendLb;
@@ -81,10 +87,10 @@ class TesterPanel : public QFrame {
   bool KeepOpenPort(const LineChoice& choice);
   void EnsurePortAndTimer();
   void CollectReply(uint16_t count);
-  void ReplyTimedOut();
-  void AppendReceived(char c);
+  void ShowTimeOut();
 
   ISerialLink& link_;
+  LineExchange exchange_;
   TesterState state_;
 };
 

@@ -18,18 +18,4 @@ void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks
   }
 }
 
-bool ReceiveReplyChars(ISerialLink& link, uint16_t count, std::string& buffer, char& last) {
-  try {
-    for (uint16_t i = 0; i < count; ++i) {
-      const char c = link.ReadChar();
-      if (buffer.size() < MaxReplyChars) buffer += c;
-      last = c;
-    }
-  } catch (const SerialError&) {
-    return false;
-  }
-  // Only the last character of a batch decides whether the line is complete.
-  return last == '\n';
-}
-
 }  // namespace vidava

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace vidava {
 
@@ -14,12 +12,5 @@ struct LineChoice;
 // SerialError, the link closed again.
 void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
               uint16_t& timeoutTrigger);
-
-// Reads the count characters of a characters-available event into buffer (which keeps at most
-// MaxReplyChars: noise without a line feed must not grow it without end) and last. Returns
-// true when the batch ends a line. A link that holds fewer characters than announced leaves
-// the rest for the next event.
-inline constexpr size_t MaxReplyChars = 1024;
-bool ReceiveReplyChars(ISerialLink& link, uint16_t count, std::string& buffer, char& last);
 
 }  // namespace vidava

@@ -103,7 +103,7 @@ TEST_P(CopyBuffer, LoadFromOneStationWriteToAnotherAndReadBack) {
   ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(GetParam().target); }, 5000ms));
   EXPECT_EQ(window_->Editor().TPOffs->text().toStdString(),
             FormatTenths(Peek(GetParam().source, reg::PVOffset), true));
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
   EXPECT_FALSE(window_->Editor().OpPanel->isEnabled());
   ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 15000ms));
   EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   for (int station : {OldSource, NewTarget, OldTarget}) ExpectCarried(NewSource, station);
   ConnectAndSelect(2, NewTarget);
   EXPECT_EQ(window_->Editor().KP->text().toStdString(),
@@ -204,7 +204,7 @@ TEST_F(EditorOnSimulator, ClosingDuringABroadcastLeavesTheNextOpeningItsNormalTi
   window_->close();
   window_->show();
   EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   Connect(1, SlowStation);
   ASSERT_TRUE(SpinUntil([&] { return !window_->EditP[1]->text().isEmpty(); }, 8000ms));
   EXPECT_TRUE(state().SlotConnected[1]);

@@ -52,7 +52,7 @@ class MonitorOnSimFixture : public SimFixture {
 
   const PollState& state() const { return window_->Engine().State(); }
   const EditorState& edit() const { return window_->Editor().State(); }
-  const PollExchange& exchange() const { return window_->Engine().Exchange(); }
+  const LineExchange& exchange() const { return window_->Engine().Exchange(); }
 
   testing::ScriptedDialogs dialogs_;
   testing::FixedLineSettings settings_;

@@ -40,7 +40,7 @@ class TesterOnSimulator : public SimFixture {
     panel_.SendBtClick();
   }
 
-  bool Waiting() const { return panel_.State().TesterWaiting; }
+  bool Waiting() const { return panel_.TesterWaiting(); }
   std::string Shown() const { return panel_.RcvEdit->text().toStdString(); }
 
   testing::ScriptedDialogs dialogs_;

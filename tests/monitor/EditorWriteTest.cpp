@@ -146,13 +146,13 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
   Upload([](int k) { return k; });
   window->Editor().WriteBtClick(window->Editor().WriteBt);
   EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Write to Select");
-  EXPECT_EQ(exchange().TimeoutTicks(), 5);
+  EXPECT_EQ(exchange().TimeoutTicks(), DownloadTimeoutTicks);
   bus->AnswerNext();
   std::vector<std::string> frames;
   for (int step = 0; step < 22; ++step) {
     frames.push_back(bus->TakeRequest());
     if (step < 21) {
-      EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), 5u);
+      EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), DownloadTimeoutTicks);
     }
     link->Deliver(frames.back());
   }
@@ -160,7 +160,7 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
     EXPECT_EQ(frames[step], DownloadFrame(edit().ParamBuffer, 0, step, 1)) << step;
   Settle();
   EXPECT_FALSE(state().Downloading);
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(dialogs.shown.empty());
   // A new cycle identifies the controller again and reads the parameters back.
   EXPECT_EQ(bus->Run(11).back(), "01:4702/3");
@@ -183,7 +183,7 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
   }
   Settle();
   EXPECT_FALSE(state().Downloading);
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 2 of 22 registers not written");
@@ -201,7 +201,7 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
   EXPECT_FALSE(state().SlotConnected[1]);
   EXPECT_FALSE(state().Downloading);
   EXPECT_FALSE(state().WritePending);
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not written");
   bus->silent.clear();
@@ -217,13 +217,13 @@ TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
   bus->AnswerNext();
   for (int step = 0; step < 22; ++step) {
     EXPECT_EQ(bus->TakeRequest(), DownloadFrame(edit().ParamBuffer, 0, step, 0)) << step;
-    EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), 5u);
+    EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), DownloadTimeoutTicks);
     link->FireActiveTimer();
   }
   Settle();
   EXPECT_FALSE(state().Downloading);
   EXPECT_FALSE(state().Broadcasting);
-  EXPECT_EQ(exchange().TimeoutTicks(), 18);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(window->Editor().OpPanel->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state().ErrorCount[1], 0);

@@ -41,7 +41,7 @@ class MonitorFixture : public ::testing::Test {
   void Cancel(int slot) { window->RunStopBtClick(slot + SlotCount); }
   const PollState& state() const { return window->Engine().State(); }
   const EditorState& edit() const { return window->Editor().State(); }
-  const PollExchange& exchange() const { return window->Engine().Exchange(); }
+  const LineExchange& exchange() const { return window->Engine().Exchange(); }
   QString PV(int slot) const { return window->EditP[slot]->text(); }
   QString SV(int slot) const { return window->EditS[slot]->text(); }
 

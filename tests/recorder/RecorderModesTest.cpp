@@ -81,9 +81,9 @@ TEST_F(RecorderModesTest, StartAndStop) {
 
   window->StartBtClick();
   EXPECT_FALSE(state().RecRunning());
-  EXPECT_FALSE(state().RecAwaitingReply);
+  EXPECT_FALSE(window->Engine().RecAwaitingReply());
   EXPECT_FALSE(window->Timer1->isActive());
-  EXPECT_FALSE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_FALSE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(Background(), Lime);
   EXPECT_TRUE(window->SampleTime->isEnabled());
@@ -199,7 +199,7 @@ TEST_F(RecorderModesTest, StartAfterAFailedOpeningRecordsOnceTheDeviceIsThere) {
   SetAddresses({1});
   Start();
   EXPECT_EQ(state().Mode, RecorderMode::Recording);
-  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(RunCycle(), "01");
   EXPECT_EQ(state().PointCount, 1);
   EXPECT_EQ(state().TraceBuffer[1][0], 250);

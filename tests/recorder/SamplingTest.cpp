@@ -17,8 +17,8 @@ TEST_F(SamplingTest, RequestReadsPvAndSvWithAHalfSecondTimeOut) {
   const std::string frame = link->TakeWritten();
   EXPECT_EQ(frame.substr(0, 13), ":010347000002");
   EXPECT_EQ(frame.size(), 17u);
-  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
-  EXPECT_EQ(link->TimerTicks(state().RecTimeoutTrigger), 9u);
+  EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
+  EXPECT_EQ(link->TimerTicks(window->Engine().Exchange().TimeoutTrigger()), RecReplyTimeoutTicks);
   EXPECT_EQ(window->Timer1->interval(), 1000);
 }
 
@@ -75,7 +75,7 @@ TEST_F(SamplingTest, ATickWhileAReplyIsAwaitedDoesNothing) {
   ASSERT_FALSE(link->TakeWritten().empty());
   window->Timer1Timer();
   EXPECT_EQ(link->TakeWritten(), "");
-  EXPECT_TRUE(state().RecAwaitingReply);
+  EXPECT_TRUE(window->Engine().RecAwaitingReply());
 }
 
 TEST_F(SamplingTest, TheSameAddressInTwoSlotsIsTracedTwiceAndDroppedOnce) {
@@ -202,8 +202,8 @@ TEST_F(SamplingTest, OnlyTheStationAskedEndsTheWait) {
   ASSERT_EQ(link->TakeWritten().substr(0, 3), ":01");
   link->Deliver(FakeController::ReadReply(2, {111, 0}));
   link->Deliver("noise\r\n");
-  EXPECT_TRUE(state().RecAwaitingReply);
-  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_TRUE(window->Engine().RecAwaitingReply());
+  EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(link->TakeWritten(), "");
   link->Deliver(FakeController::ReadReply(1, {253, 300}));
   EXPECT_EQ(state().SlotTimeouts[1], 0);

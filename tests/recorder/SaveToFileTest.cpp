@@ -162,7 +162,7 @@ TEST_P(LinkFailureTest, EndsTheRecordingAndItsFileAndSaysWhy) {
   link->TakeWritten();  // a request whose time-out could not be armed: nobody waits for it
   dialogs.confirmAnswers = {true};
   Start();
-  EXPECT_TRUE(link->TimerActive(state().RecTimeoutTrigger));
+  EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(RunCycle(), "01 03");
   EXPECT_EQ(state().PointCount, 1);
 }

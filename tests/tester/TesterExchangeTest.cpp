@@ -13,7 +13,7 @@ using TesterExchangeTest = TesterFixture;
 constexpr char kRequest[] = ":010347000002B3\r\n";
 
 uint16_t Trigger(const TesterPanel& panel) {
-  return panel.State().TimeoutTrigger;
+  return panel.Exchange().TimeoutTrigger();
 }
 
 TEST_F(TesterExchangeTest, OpeningConfiguresThePortAndCreatesAnIdleTimer) {
@@ -27,7 +27,7 @@ TEST_F(TesterExchangeTest, OpeningConfiguresThePortAndCreatesAnIdleTimer) {
   ASSERT_EQ(link.timers.size(), 1u);
   EXPECT_EQ(link.timers.begin()->first, Trigger(panel));
   EXPECT_FALSE(link.TimerActive(Trigger(panel)));
-  EXPECT_EQ(panel.State().TimeoutTicks, 18);
+  EXPECT_EQ(panel.Exchange().TimeoutTicks(), TesterReplyTimeoutTicks);
   EXPECT_EQ(panel.focusWidget(), static_cast<QWidget*>(panel.SendBt));
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -53,13 +53,13 @@ TEST_F(TesterExchangeTest, SendAfterFailedOpeningRetriesThePort) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].kind, "Error");
   EXPECT_TRUE(link.written.empty());
-  EXPECT_FALSE(panel.State().TesterWaiting);
+  EXPECT_FALSE(panel.TesterWaiting());
 
   link.failOpen = false;
   panel.SendBtClick();
   EXPECT_EQ(link.TakeWritten(), kRequest);
   EXPECT_TRUE(link.TimerActive(Trigger(panel)));
-  EXPECT_EQ(link.TimerTicks(Trigger(panel)), 18u);
+  EXPECT_EQ(link.TimerTicks(Trigger(panel)), TesterReplyTimeoutTicks);
 }
 
 // The opening puts the focus on Send, so Enter sends the composed frame.
@@ -76,7 +76,7 @@ TEST_F(TesterExchangeTest, SecondSendWhileWaitingIsIgnored) {
   panel.SendBtClick();
   EXPECT_EQ(link.TakeWritten(), kRequest);
   EXPECT_TRUE(link.TimerActive(Trigger(panel)));
-  EXPECT_EQ(link.TimerTicks(Trigger(panel)), 18u);
+  EXPECT_EQ(link.TimerTicks(Trigger(panel)), TesterReplyTimeoutTicks);
 }
 
 TEST_F(TesterExchangeTest, HandEditedFrameIsSentAsTyped) {
@@ -115,7 +115,7 @@ TEST_P(TesterLineEndTest, LineEndIsCut) {
   SendReadRequest();
   link.Deliver(GetParam().chars);
   EXPECT_EQ(Received(), GetParam().shown);
-  EXPECT_FALSE(panel.State().TesterWaiting);
+  EXPECT_FALSE(panel.TesterWaiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, TesterLineEndTest,
@@ -147,7 +147,7 @@ TEST_F(TesterExchangeTest, OtherEventsAreIgnored) {
   panel.SerialLink1Trigger(&link, MsgTriggerTimer, Trigger(panel) + 1, 0);
   panel.SerialLink1Trigger(&link, 0x7E02, Trigger(panel), 0);
   EXPECT_EQ(Received(), ":01");
-  EXPECT_TRUE(panel.State().TesterWaiting);
+  EXPECT_TRUE(panel.TesterWaiting());
   EXPECT_EQ(link.discardInputCount, 0);
 }
 
