@@ -67,7 +67,9 @@ TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
   ASSERT_TRUE(WaitForDataLines(Record(), 3));
   bus_.SetFault(3, sim::Fault::Silent);
   ASSERT_TRUE(WaitForText(Folder() + "/stderr.txt", "station 3 stopped answering"));
-  ASSERT_TRUE(WaitForDataLines(Record(), DataLines(Record()) + 2));
+  // The line of the cycle that dropped it may still be on its way when the message comes.
+  const int64_t linesAtDrop = DataLines(Record());
+  ASSERT_TRUE(WaitForDataLines(Record(), linesAtDrop + 2));
   ASSERT_EQ(kill(pid, SIGINT), 0);
   const Finished finished = WaitRecordProgram(pid, Folder());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
@@ -81,7 +83,7 @@ TEST_F(RecordCommand, SigintAfterTheDropFinishesAnIntactFile) {
   EXPECT_EQ(reader.Header().FileTraceAddress, (std::array<int, TraceSlots>{1, 2, 3}));
   EXPECT_EQ(reader.Header().FileSampleTime, 1);
   const int64_t lines = reader.RecordCount();
-  EXPECT_GE(lines, 6);
+  EXPECT_GE(lines, std::max<int64_t>(linesAtDrop + 2, 5));
   const Read read = ReadAll(reader);
   EXPECT_FALSE(read.block.broken);
   EXPECT_EQ(read.block.points, lines);
