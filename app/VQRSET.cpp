@@ -1,13 +1,16 @@
 #include "app/VQRSET.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/PortProbe.h"
 #include "app/RadioGroup.h"
 #include "serial/PortMap.h"
 #include "ui/ErrorBox.h"
@@ -43,6 +46,8 @@ TVQR1::TVQR1(QWidget* parent)
   ArrangeControls();
   connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
   for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->installEventFilter(this);
+  probe_ = new PortProbe(this);
+  connect(probe_, &PortProbe::Described, this, &TVQR1::PortDescribed);
 }
 
 void TVQR1::CreateControls() {
@@ -119,15 +124,23 @@ void TVQR1::DescribePorts() {
 }
 
 // Whether a port is in use or permitted takes an opening, done only for the port the user
-// points at; the button then shows the tip set here.
+// points at. The button shows what is known at once; the answer follows when the probe ends
+// (a device server may take seconds), and replaces the tip if it is still shown.
 bool TVQR1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     for (int i = 0; i < ComPort->Count(); ++i) {
-      if (ComPort->Item(i) == watched)
-        ComPort->Item(i)->setToolTip(PortToolTip(i + 1, DescribeComPort(i + 1)));
+      if (ComPort->Item(i) == watched) probe_->Probe(i + 1, LocateComPort(i + 1));
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TVQR1::PortDescribed(int comNumber, const ComPortInfo& info) {
+  QAbstractButton* button = ComPort->Item(comNumber - 1);
+  const QString tip = PortToolTip(comNumber, info);
+  button->setToolTip(tip);
+  if (QToolTip::isVisible() && button->underMouse())
+    QToolTip::showText(QCursor::pos(), tip, button);
 }
 
 void TVQR1::OKBt1Click() {

@@ -9,7 +9,9 @@ class QPushButton;
 
 namespace vidava {
 
+class PortProbe;
 class RadioGroup;
+struct ComPortInfo;
 
 // The communication settings dialog "COMPORT PROTOCOL". Its five groups are the program's
 // only copy of the line settings; the tools read them each time they open their port.
@@ -41,6 +43,9 @@ class TVQR1 : public QDialog, public ILineSettings {
   void OKBt1Click();
   void SetChoice(const LineChoice& choice);
   void DescribePorts();
+  void PortDescribed(int comNumber, const ComPortInfo& info);
+
+  PortProbe* probe_;
 };
 
 }  // namespace vidava

@@ -53,6 +53,7 @@ class CountingLink : public ISerialLink {
   }
   void DiscardOutput() override { link_.DiscardOutput(); }
   void DiscardInput() override { link_.DiscardInput(); }
+  std::string HangUpReason() const override { return link_.HangUpReason(); }
 
  private:
   TSerialLink link_;

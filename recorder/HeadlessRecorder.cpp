@@ -156,9 +156,10 @@ void HeadlessRecorder::SlotRejoined(int slot) {
 }
 
 void HeadlessRecorder::NothingLeft() {
-  Fail(
-      "no station answers any more; the record file is finished (check the line and the "
-      "stations, then start again)");
+  // A port that hung up says why (a device server that closed the connection, say).
+  const std::string hangUp = link_.HangUpReason();
+  Fail("no station answers any more" + (hangUp.empty() ? "" : " (" + hangUp + ")") +
+       "; the record file is finished (check the line and the stations, then start again)");
 }
 
 void HeadlessRecorder::LinkFailed(const std::string& reason) {

@@ -61,6 +61,8 @@ void SetPort(RecordOptions& options, const std::string& text) {
   if (com && *com >= 1 && *com <= 8) {
     options.comPort = com;
   } else if (text.rfind('/', 0) == 0 || IsNetworkAddress(text)) {
+    if (const std::string problem = NetworkAddressProblem(text); !problem.empty())
+      throw ArgumentError("--port " + problem);
     options.device = text;
   } else {
     throw ArgumentError("--port must be COM1..COM8 or a device path, not '" + text + "'");

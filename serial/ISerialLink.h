@@ -62,6 +62,10 @@ class ISerialLink {
   virtual char ReadChar() = 0;
   virtual void DiscardOutput() = 0;
   virtual void DiscardInput() = 0;
+
+  // Why the open port stopped carrying characters ("tcp://box:4001: the device server closed
+  // the connection"); "" while it works or is closed.
+  virtual std::string HangUpReason() const = 0;
 };
 
 }  // namespace vidava

@@ -11,7 +11,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "serial/SystemError.h"
 #include "serial/TelnetCodec.h"
@@ -22,47 +26,177 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kConnectTimeout = 3s;
+// An opening takes at most this long, the name's lookup and every address of it included.
+constexpr auto kOpenLimit = 3s;
+constexpr size_t kMostAddresses = 16;
+// Telnet bytes the device server has not taken yet. The line's frames are short and each
+// waits for its reply, so more means a server that reads nothing of what it is sent.
+constexpr size_t kMostWaiting = 16 * 1024;
 constexpr const char* kRawScheme = "tcp://";
 constexpr const char* kTelnetScheme = "rfc2217://";
 
-// A connected, non-blocking socket to the address, or -1 with err set. Waits at most timeout.
-int Connect(const NetworkAddress& address, std::chrono::milliseconds timeout, int& err) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
+using Clock = std::chrono::steady_clock;
+
+// Why an address could not be reached.
+struct Unreached {
+  enum class Why { MissingPart, UnknownName, SlowLookup, Refused, NoAnswer, System } why;
+  int err = 0;  // System: the system's error number; UnknownName: getaddrinfo's code
+};
+
+// One name lookup, on a thread of its own: a name server that does not answer holds the
+// caller up only until its deadline. The thread owns the result with the caller, so a caller
+// that gave up leaves it to be freed when the lookup ends.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  int status = 0;
   addrinfo* found = nullptr;
-  if (address.host.empty() || address.port.empty() ||
-      getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0) {
-    err = EHOSTUNREACH;
-    return -1;
+
+  ~Lookup() {
+    if (found != nullptr) freeaddrinfo(found);
   }
-  err = ECONNREFUSED;
-  int fd = -1;
-  for (const addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+};
+
+std::shared_ptr<Lookup> LookUp(const NetworkAddress& address, Clock::time_point deadline) {
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, host = address.host, port = address.port] {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+    std::lock_guard lock(lookup->mutex);
+    lookup->status = status;
+    lookup->found = found;
+    lookup->done = true;
+    lookup->finished.notify_all();
+  }).detach();
+  std::unique_lock lock(lookup->mutex);
+  lookup->finished.wait_until(lock, deadline, [&] { return lookup->done; });
+  return lookup;
+}
+
+// Connects to every address at once and keeps the first that answers, so that an address
+// that does not answer costs no more time than the deadline. -1 with unreached set when none.
+int ConnectAny(const addrinfo* addresses, Clock::time_point deadline, Unreached& unreached) {
+  std::vector<pollfd> trying;
+  const auto give_up = [&trying] {
+    for (const pollfd& p : trying) ::close(p.fd);
+  };
+  unreached = {Unreached::Why::Refused, ECONNREFUSED};
+  size_t count = 0;
+  for (const addrinfo* a = addresses; a != nullptr && count < kMostAddresses; a = a->ai_next) {
+    ++count;
+    const int fd =
+        socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) {
-      err = errno;
+      unreached = {Unreached::Why::System, errno};
       continue;
     }
-    int result = connect(fd, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-    if (result == EINPROGRESS) {
-      pollfd p{fd, POLLOUT, 0};
-      socklen_t length = sizeof result;
-      if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
-        result = ETIMEDOUT;
-      } else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0) {
-        result = errno;
-      }
+    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      give_up();
+      return fd;
     }
-    if (result != 0) {
-      err = result;
+    if (errno == EINPROGRESS) {
+      trying.push_back({fd, POLLOUT, 0});
+      continue;
+    }
+    unreached = errno == ECONNREFUSED ? Unreached{Unreached::Why::Refused, errno}
+                                      : Unreached{Unreached::Why::System, errno};
+    ::close(fd);
+  }
+  while (!trying.empty()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      unreached = {Unreached::Why::NoAnswer, ETIMEDOUT};
+      break;
+    }
+    const int n = poll(trying.data(), trying.size(), static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      unreached = {Unreached::Why::System, errno};
+      break;
+    }
+    for (size_t i = trying.size(); i-- > 0;) {
+      if (trying[i].revents == 0) continue;
+      int result = 0;
+      socklen_t length = sizeof result;
+      if (getsockopt(trying[i].fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0) result = errno;
+      const int fd = trying[i].fd;
+      trying.erase(trying.begin() + static_cast<std::ptrdiff_t>(i));
+      if (result == 0) {
+        give_up();
+        return fd;
+      }
       ::close(fd);
-      fd = -1;
+      unreached = result == ECONNREFUSED ? Unreached{Unreached::Why::Refused, result}
+                                         : Unreached{Unreached::Why::System, result};
     }
   }
-  freeaddrinfo(found);
-  return fd;
+  give_up();
+  return -1;
+}
+
+// A connected, non-blocking socket to the address within limit, or -1 with unreached set.
+int Connect(const NetworkAddress& address, Clock::duration limit, Unreached& unreached) {
+  if (address.host.empty() || address.port.empty()) {
+    unreached = {Unreached::Why::MissingPart, 0};
+    return -1;
+  }
+  const auto deadline = Clock::now() + limit;
+  const std::shared_ptr<Lookup> lookup = LookUp(address, deadline);
+  std::lock_guard lock(lookup->mutex);
+  if (!lookup->done) {
+    unreached = {Unreached::Why::SlowLookup, 0};
+    return -1;
+  }
+  if (lookup->status == EAI_SYSTEM) {
+    unreached = {Unreached::Why::System, errno};
+    return -1;
+  }
+  if (lookup->status != 0) {
+    unreached = {Unreached::Why::UnknownName, lookup->status};
+    return -1;
+  }
+  return ConnectAny(lookup->found, deadline, unreached);
+}
+
+// "tcp://plantbox:4001: the name plantbox cannot be looked up (...)", for the error box and
+// vidava-record.
+std::string UnreachedText(const std::string& name, const NetworkAddress& address,
+                          const Unreached& unreached) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kOpenLimit).count();
+  switch (unreached.why) {
+    case Unreached::Why::MissingPart:
+      return name + " needs a host and a port: tcp://HOST:PORT or rfc2217://HOST:PORT";
+    case Unreached::Why::UnknownName:
+      return name + ": the name " + address.host + " cannot be looked up (" +
+             gai_strerror(unreached.err) + ")";
+    case Unreached::Why::SlowLookup:
+      return name + ": looking up the name " + address.host + " took longer than " +
+             std::to_string(seconds) + " s";
+    case Unreached::Why::Refused:
+      return name + ": nothing accepts connections there (connection refused)";
+    case Unreached::Why::NoAnswer:
+      return name + " does not answer (no connection within " + std::to_string(seconds) + " s)";
+    case Unreached::Why::System:
+      break;
+  }
+  return name + ": " + std::strerror(unreached.err);
+}
+
+// The same in a few words for a tool tip.
+std::string UnreachedProblem(const Unreached& unreached) {
+  switch (unreached.why) {
+    case Unreached::Why::MissingPart:
+      return "no port number";
+    case Unreached::Why::UnknownName:
+    case Unreached::Why::SlowLookup:
+      return "unknown name";
+    default:
+      return "does not answer";
+  }
 }
 
 class NetworkSerialDevice : public SerialDevice {
@@ -72,9 +206,12 @@ class NetworkSerialDevice : public SerialDevice {
   void Open(const std::string& path) override {
     Close();
     const std::optional<NetworkAddress> address = ParseNetworkAddress(path);
-    int err = EHOSTUNREACH;
-    const int fd = address ? Connect(*address, kConnectTimeout, err) : -1;
-    if (fd < 0) throw SerialError(SerialError::Kind::BadPort, path + " does not answer");
+    if (!address) throw SerialError(SerialError::Kind::BadPort, path + " is no network port");
+    Unreached unreached{};
+    const int fd = Connect(*address, kOpenLimit, unreached);
+    if (fd < 0) {
+      throw SerialError(SerialError::Kind::BadPort, UnreachedText(path, *address, unreached));
+    }
     // Frames are short and each waits for its reply: send every one at once.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -84,7 +221,7 @@ class NetworkSerialDevice : public SerialDevice {
     telnet_ = address->telnet;
     receiver_ = telnet::Receiver();
     pending_.clear();
-    broken_ = false;
+    gone_.clear();
     if (telnet_) Send(receiver_.Greeting());
   }
 
@@ -100,8 +237,12 @@ class NetworkSerialDevice : public SerialDevice {
 
   size_t Read(char* buffer, size_t size) override {
     std::lock_guard lock(mutex_);
+    if (!gone_.empty()) throw SerialError(SerialError::Kind::System, gone_);
     const ssize_t n = recv(fd_, buffer, size, MSG_DONTWAIT);
-    if (n == 0) throw SerialError(SerialError::Kind::System, name_ + " closed the connection");
+    if (n == 0) {
+      throw SerialError(SerialError::Kind::System,
+                        name_ + ": the device server closed the connection");
+    }
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) return 0;
       Fail();
@@ -126,7 +267,7 @@ class NetworkSerialDevice : public SerialDevice {
     // Escaped bytes are taken whole; what the socket does not take waits for it here.
     if (!Flush()) return 0;
     Send(telnet::Escape(data, size));
-    if (broken_) Fail();
+    if (!gone_.empty()) throw SerialError(SerialError::Kind::System, gone_);
     return size;
   }
 
@@ -146,9 +287,17 @@ class NetworkSerialDevice : public SerialDevice {
 
   Readiness Wait(bool watchInput, bool watchOutput, Deadline deadline) override {
     bool waiting = false;
+    bool gone = false;
     {
       std::lock_guard lock(mutex_);
-      waiting = !pending_.empty();
+      gone = !gone_.empty();
+      waiting = !gone && !pending_.empty();
+    }
+    // A connection dropped for its reason tells whoever watches it, once; then only a wake-up
+    // or the deadline ends a wait.
+    if (gone) {
+      if (watchInput || watchOutput) return {.hungUp = true};
+      return wait_.Wait(-1, false, false, deadline);
     }
     Readiness ready = wait_.Wait(fd_, watchInput, watchOutput || waiting, deadline);
     if (ready.writable && waiting) {
@@ -176,19 +325,33 @@ class NetworkSerialDevice : public SerialDevice {
   bool Flush() {
     const ssize_t n = SendNow(pending_.data(), pending_.size());
     if (n < 0) {
-      broken_ = true;
-      pending_.clear();
+      Drop(errno == EPIPE || errno == ECONNRESET ? "the device server closed the connection"
+                                                 : std::strerror(errno));
     } else {
       pending_.erase(0, static_cast<size_t>(n));
     }
     return pending_.empty();
   }
 
-  // With the lock held: sends bytes in order behind anything still waiting.
+  // With the lock held: sends bytes in order behind anything still waiting. A server that
+  // lets them pile up (answering its own requests without reading ours) is dropped.
   void Send(const std::string& bytes) {
+    if (!gone_.empty()) return;
     pending_ += bytes;
     Flush();
-    if (!pending_.empty()) wait_.Wake();  // the worker then waits for room in the socket
+    if (pending_.size() > kMostWaiting) {
+      Drop("the device server reads nothing of what is sent to it");
+    } else if (!pending_.empty()) {
+      wait_.Wake();  // the worker then waits for room in the socket
+    }
+  }
+
+  // With the lock held: the connection counts as hung up from now on, for the given reason.
+  void Drop(const std::string& why) {
+    if (gone_.empty()) gone_ = name_ + ": " + why;
+    pending_.clear();
+    pending_.shrink_to_fit();
+    wait_.Wake();
   }
 
   // With the lock held: what has arrived so far is dropped, the Telnet commands in it kept.
@@ -211,7 +374,7 @@ class NetworkSerialDevice : public SerialDevice {
   bool telnet_ = false;
   telnet::Receiver receiver_;
   std::string pending_;  // bytes for the network the socket has not taken yet
-  bool broken_ = false;  // a send failed: the connection is gone
+  std::string gone_;     // why the connection counts as hung up; "" while it works
   WakeableWait wait_;
 };
 
@@ -249,13 +412,20 @@ std::unique_ptr<SerialDevice> MakeNetworkSerialDevice() {
   return std::make_unique<NetworkSerialDevice>();
 }
 
-int ProbeNetworkPort(const std::string& name) {
+std::string NetworkAddressProblem(const std::string& name) {
   const std::optional<NetworkAddress> address = ParseNetworkAddress(name);
-  int err = EHOSTUNREACH;
-  const int fd = address ? Connect(*address, 1000ms, err) : -1;
-  if (fd < 0) return err;
+  if (!address || (!address->host.empty() && !address->port.empty())) return "";
+  return UnreachedText(name, *address, {Unreached::Why::MissingPart, 0});
+}
+
+std::string NetworkPortProblem(const std::string& name) {
+  const std::optional<NetworkAddress> address = ParseNetworkAddress(name);
+  if (!address) return "no device";
+  Unreached unreached{};
+  const int fd = Connect(*address, kOpenLimit, unreached);
+  if (fd < 0) return UnreachedProblem(unreached);
   ::close(fd);
-  return 0;
+  return "";
 }
 
 }  // namespace vidava

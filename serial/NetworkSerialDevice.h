@@ -23,8 +23,13 @@ bool IsNetworkAddress(const std::string& name);
 
 std::unique_ptr<SerialDevice> MakeNetworkSerialDevice();
 
-// Connects to the address and closes again at once: 0 when something answers there, else the
-// system's error number. The device server sees a connection that says nothing.
-int ProbeNetworkPort(const std::string& name);
+// Why name, a network port, lacks what an opening needs ("tcp://box needs a host and a port:
+// ..."); "" when it has a host and a port, or names no network port. For where names are read.
+std::string NetworkAddressProblem(const std::string& name);
+
+// Connects to the address and closes again at once, within the time an opening takes: "" when
+// something answers there, else a short reason ("does not answer", "unknown name"). The
+// device server sees a connection that says nothing.
+std::string NetworkPortProblem(const std::string& name);
 
 }  // namespace vidava

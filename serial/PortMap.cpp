@@ -33,9 +33,11 @@ std::vector<std::string> NumberedDevices(const std::string& prefix) {
 
 constexpr int kLastCandidatePort = 50;
 
-// 0 when the device can be used (a network port answers), else the system's error number.
-int Probe(const std::string& device) {
-  return IsNetworkAddress(device) ? ProbeNetworkPort(device) : ProbeSerialDevice(device);
+// Whether the device can be used, or is held by another program: worth offering.
+bool Offerable(const std::string& device) {
+  if (IsNetworkAddress(device)) return NetworkPortProblem(device).empty();
+  const int err = ProbeSerialDevice(device);
+  return err == 0 || SystemError(err, device).kind() == SerialError::Kind::InUse;
 }
 
 std::string EnvironmentDevice(int comNumber) {
@@ -84,7 +86,10 @@ std::vector<std::string> ByIdNames(const std::string& path, const std::string& b
 
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
   ComPortInfo info{ComDevice(comNumber), "", {}};
-  if (IsNetworkAddress(info.device)) return info;
+  if (IsNetworkAddress(info.device)) {
+    if (!NetworkAddressProblem(info.device).empty()) info.problem = "no port number";
+    return info;
+  }
   std::error_code ec;
   if (info.device.empty() || !std::filesystem::exists(info.device, ec)) {
     info.problem = "no device";
@@ -95,14 +100,16 @@ ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
 }
 
 ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir) {
-  ComPortInfo info = LocateComPort(comNumber, byIdDir);
+  return ProbeComPort(LocateComPort(comNumber, byIdDir));
+}
+
+ComPortInfo ProbeComPort(ComPortInfo info) {
   if (!info.problem.empty()) return info;
-  const int err = Probe(info.device);
   if (IsNetworkAddress(info.device)) {
-    info.answers = err == 0;
-    if (err != 0) info.problem = "does not answer";
+    info.problem = NetworkPortProblem(info.device);
+    info.answers = info.problem.empty();
   } else {
-    info.problem = DeviceProblem(err, info.device);
+    info.problem = DeviceProblem(ProbeSerialDevice(info.device), info.device);
   }
   return info;
 }
@@ -112,10 +119,7 @@ std::vector<int> PortCandidates() {
   std::vector<int> candidates;
   for (int number = 1; number <= kLastCandidatePort; ++number) {
     const std::string device = MappedDevice(number, present);
-    if (device.empty()) continue;
-    const int err = Probe(device);
-    if (err == 0 || SystemError(err, device).kind() == SerialError::Kind::InUse)
-      candidates.push_back(number);
+    if (!device.empty() && Offerable(device)) candidates.push_back(number);
   }
   return candidates;
 }

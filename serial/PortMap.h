@@ -21,13 +21,17 @@ struct ComPortInfo {
   bool answers = false;                // a network port that took a connection when asked
 };
 
-// Where COMn points, found without opening or connecting to anything: problem is "no device"
-// or "".
+// Where COMn points, found without opening or connecting to anything: problem is "no device",
+// "no port number" (a network port named without one) or "".
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
 // As LocateComPort, and also opens and closes the device (connects to a network port) to tell
 // why it cannot be used. An opening raises DTR and RTS, which resets some devices: only on the
 // user's request.
 ComPortInfo DescribeComPort(int comNumber, const std::string& byIdDir = kSerialByIdDir);
+// The second half of DescribeComPort, on a port already located: reads nothing of the
+// environment, so it may run on a thread of its own while the caller's thread goes on (a
+// connection may take seconds).
+ComPortInfo ProbeComPort(ComPortInfo located);
 
 // The entries of byIdDir that lead to the same device as path, as full paths, sorted.
 std::vector<std::string> ByIdNames(const std::string& path,

@@ -159,8 +159,9 @@ void PortSession::ReadInput(bool hungUp) {
     size_t n = 0;
     try {
       n = device_->Read(buffer, room);
-    } catch (const SerialError&) {
+    } catch (const SerialError& error) {
       hungUp = true;  // a vanished device: keep the port, idle, until the window closes it
+      NoteHangUp(error.what());
     }
     if (n == 0) break;
     ring_.Push(buffer, n);
@@ -168,6 +169,7 @@ void PortSession::ReadInput(bool hungUp) {
     endsLine = buffer[n - 1] == '\n';
     if (n < room) break;
   }
+  if (hungUp) NoteHangUp("the port hung up");
   hungUp_ = hungUp_ || hungUp;
   if (total == 0) return;
   // A complete line goes at once; other characters wait for the rest of their burst, two
@@ -177,6 +179,16 @@ void PortSession::ReadInput(bool hungUp) {
   gatherUntil_ = endsLine ? now
                           : std::min(now + std::chrono::nanoseconds(gatherGapNs_.load()),
                                      *gatherStart_ + kGatherLimit);
+}
+
+void PortSession::NoteHangUp(const std::string& reason) {
+  std::lock_guard lock(hangUpMutex_);
+  if (hangUpReason_.empty()) hangUpReason_ = reason;
+}
+
+std::string PortSession::HangUpReason() const {
+  std::lock_guard lock(hangUpMutex_);
+  return hangUpReason_;
 }
 
 void PortSession::WriteOutput() {

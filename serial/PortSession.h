@@ -45,6 +45,8 @@ class PortSession {
   char ReadChar();
   void DiscardOutput();
   void DiscardInput();
+  // Why the device stopped carrying characters; "" while it works.
+  std::string HangUpReason() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -52,6 +54,7 @@ class PortSession {
   void Work();
   std::optional<Clock::time_point> NextDeadline();
   void ReadInput(bool hungUp);
+  void NoteHangUp(const std::string& reason);  // the first reason stays
   void HandOver();
   void WriteOutput();
   // UI thread: delivers, one at a time, what is due: timers the worker took first, then
@@ -81,6 +84,9 @@ class PortSession {
   std::deque<uint16_t> fired_;  // timers taken when they fell due, not yet delivered
 
   bool idleCheck_ = false;  // UI thread: the last armed timer went during a delivery
+
+  mutable std::mutex hangUpMutex_;
+  std::string hangUpReason_;  // written once by the worker
 
   // Worker only.
   bool hungUp_ = false;

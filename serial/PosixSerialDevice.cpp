@@ -151,6 +151,9 @@ class PosixSerialDevice : public SerialDevice {
 
   void Close() override {
     if (fd_ < 0) return;
+    // The flag belongs to the tty, not to this descriptor: while the other side of a pty (or
+    // anyone) keeps it open, it would lock out the user's next opening.
+    ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // also drops the flock
     fd_ = -1;
   }

@@ -1,6 +1,7 @@
 #include "serial/SystemError.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,12 +28,28 @@ bool IsPermission(int err) {
   return err == EACCES || err == EPERM;
 }
 
+std::string GroupName(gid_t gid) {
+  const group* found = getgrgid(gid);
+  return found != nullptr ? found->gr_name : std::to_string(gid);
+}
+
 // Serial devices are normally group-writable; joining the owning group is the usual remedy.
-std::string OwningGroup(const std::string& device) {
+// Only for a group that may read and write the device and that an ordinary user may join
+// (not root's): a pseudo-terminal of another user or a device kept for root has no such group.
+std::string JoinHint(const std::string& device) {
   struct stat st {};
-  if (stat(device.c_str(), &st) != 0) return "dialout";
-  const group* owner = getgrgid(st.st_gid);
-  return owner != nullptr ? owner->gr_name : std::to_string(st.st_gid);
+  if (stat(device.c_str(), &st) != 0) return "";
+  if (st.st_gid == 0 || (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return "";
+  return " (join group " + GroupName(st.st_gid) + ")";
+}
+
+// Where no group would help: whose the device is, so the user knows whom to ask.
+std::string OwnerNote(const std::string& device) {
+  struct stat st {};
+  if (stat(device.c_str(), &st) != 0) return "";
+  const passwd* user = getpwuid(st.st_uid);
+  return " (owned by " + (user != nullptr ? user->pw_name : std::to_string(st.st_uid)) +
+         ", group " + GroupName(st.st_gid) + ")";
 }
 
 }  // namespace
@@ -48,7 +65,8 @@ SerialError SystemError(int err, const std::string& device) {
       break;
   }
   if (IsPermission(err)) {
-    return {kind, "No permission to open " + device + " (join group " + OwningGroup(device) + ")"};
+    const std::string hint = JoinHint(device);
+    return {kind, "No permission to open " + device + (hint.empty() ? OwnerNote(device) : hint)};
   }
   return {kind, device + ": " + std::strerror(err)};
 }
@@ -63,7 +81,7 @@ std::string DeviceProblem(int err, const std::string& device) {
     default:
       break;
   }
-  if (IsPermission(err)) return "no permission (join group " + OwningGroup(device) + ")";
+  if (IsPermission(err)) return "no permission" + JoinHint(device);
   if (err == ENOTTY) return "not a serial port";
   return std::strerror(err);
 }

@@ -122,4 +122,8 @@ void TSerialLink::DiscardInput() {
   if (PortSession* session = ActiveSession()) session->DiscardInput();
 }
 
+std::string TSerialLink::HangUpReason() const {
+  return session_ && !closing_ ? session_->HangUpReason() : "";
+}
+
 }  // namespace vidava

@@ -52,6 +52,7 @@ class TSerialLink : public ISerialLink {
   char ReadChar() override;
   void DiscardOutput() override;
   void DiscardInput() override;
+  std::string HangUpReason() const override;
 
   // Asked for a port when ComNumber is 0 (the windows' "Select Port" dialog); without one
   // such an opening fails, as a program without a desktop must.

@@ -6,14 +6,18 @@
 #include <QPushButton>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QTimer>
+#include <chrono>
 
 #include <poll.h>
 #include <pty.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "app/PortProbe.h"
 #include "app/RadioGroup.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/Loopback.h"
@@ -24,6 +28,24 @@ namespace vidava {
 namespace {
 
 using Settings = testing::ShellFixture;
+using namespace std::chrono_literals;
+
+// Points at the button as the mouse does and runs the window until the port's probe answers
+// (at most 5 s). held: how long the pointing itself kept the window from its events.
+QString PointAt(TVQR1& dialog, QAbstractButton* button, std::chrono::milliseconds* held = nullptr) {
+  bool described = false;
+  const QMetaObject::Connection connection = QObject::connect(
+      dialog.findChild<PortProbe*>(), &PortProbe::Described, [&described] { described = true; });
+  QHelpEvent pointAt(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+  QElapsedTimer clock;
+  clock.start();
+  QCoreApplication::sendEvent(button, &pointAt);
+  if (held != nullptr) *held = std::chrono::milliseconds(clock.elapsed());
+  while (!described && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QObject::disconnect(connection);
+  return button->toolTip();
+}
 
 TEST_F(Settings, MainWindowShowLoadsTheFileIntoTheGroupsOnce) {
   WriteFile(kSettingsFileName, "11232\r\n");
@@ -150,9 +172,7 @@ TEST_F(Settings, ShowOpensNoDeviceAndPointingAtAPortProbesIt) {
   const QString shown = com1->toolTip();
   const bool openedByShow = opened();
 
-  QHelpEvent pointAt(QEvent::ToolTip, QPoint(2, 2), com1->mapToGlobal(QPoint(2, 2)));
-  QCoreApplication::sendEvent(com1, &pointAt);
-  const QString pointed = com1->toolTip();
+  const QString pointed = PointAt(*app->TVQR1, com1);
   const bool openedByPointing = opened();
   qunsetenv("VIDAVA_COM1");
   ::close(watch);
@@ -236,13 +256,10 @@ TEST_F(Settings, ANetworkPortConnectsOnlyWhenPointedAt) {
   QAbstractButton* com1 = app->TVQR1->ComPort->Item(0);
   const QString shown = com1->toolTip();
   const bool connectedByShow = connected();
-  QHelpEvent pointAt(QEvent::ToolTip, QPoint(2, 2), com1->mapToGlobal(QPoint(2, 2)));
-  QCoreApplication::sendEvent(com1, &pointAt);
-  const QString answering = com1->toolTip();
+  const QString answering = PointAt(*app->TVQR1, com1);
   const bool connectedByPointing = connected();
   ::close(listener);
-  QCoreApplication::sendEvent(com1, &pointAt);
-  const QString silent = com1->toolTip();
+  const QString silent = PointAt(*app->TVQR1, com1);
   qunsetenv("VIDAVA_COM1");
 
   EXPECT_EQ(shown, "COM1: " + name);
@@ -250,6 +267,36 @@ TEST_F(Settings, ANetworkPortConnectsOnlyWhenPointedAt) {
   EXPECT_EQ(answering, "COM1: " + name + " (answers)");
   EXPECT_TRUE(connectedByPointing);
   EXPECT_EQ(silent, "COM1: " + name + " (does not answer)");
+}
+
+// A device server that does not answer keeps its probe waiting for the whole time an opening
+// may take; the window goes on with its events meanwhile. So does a name without a port,
+// which is told at once without a probe's wait.
+TEST_F(Settings, PointingAtAPortThatDoesNotAnswerNeverHoldsUpTheWindow) {
+  testing::SilentPort silent;
+  const QString name = QString("tcp://127.0.0.1:%1").arg(silent.port());
+  qputenv("VIDAVA_COM1", name.toLocal8Bit());
+  qputenv("VIDAVA_COM2", "tcp://127.0.0.1");
+  app->TVQR1->show();
+  QCoreApplication::processEvents();
+  int ticks = 0;
+  QTimer ticking;
+  QObject::connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticking.start(50);
+  std::chrono::milliseconds held{};
+  QElapsedTimer clock;
+  clock.start();
+  const QString tip = PointAt(*app->TVQR1, app->TVQR1->ComPort->Item(0), &held);
+  const qint64 took = clock.elapsed();
+  const QString noPort = app->TVQR1->ComPort->Item(1)->toolTip();
+  qunsetenv("VIDAVA_COM1");
+  qunsetenv("VIDAVA_COM2");
+
+  EXPECT_LT(held, 100ms);
+  EXPECT_GE(took, 2900);
+  EXPECT_GE(ticks, 20) << "the window's timer ran " << ticks << " times in " << took << " ms";
+  EXPECT_EQ(tip, "COM1: " + name + " (does not answer)");
+  EXPECT_EQ(noPort, "COM2: tcp://127.0.0.1 (no port number)");
 }
 
 }  // namespace

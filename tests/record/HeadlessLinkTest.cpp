@@ -56,5 +56,29 @@ INSTANTIATE_TEST_SUITE_P(Requests, HeadlessLinkFailure,
                                            LinkFailureCase{"SecondStationsRequest", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every station fell silent because the port hung up: the end says what became of the port.
+TEST(HeadlessHangUp, TheEndSaysWhyThePortHungUp) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ScriptedLink link;
+  FakeController bus(link);
+  bus.silent.insert(1);
+  std::ostringstream status;
+  HeadlessRecorder recorder(link, status, false);
+  int ended = -1;
+  recorder.onEnded = [&](int code) { ended = code; };
+  recorder.Start(LineChoice{}, {{1}, 1, dir.filePath("plant.txt").toStdString()});
+  link.hangUp = "tcp://box:4001: the device server closed the connection";
+  for (int i = 0; i < 8 && ended < 0; ++i) {
+    link.TakeWritten();
+    link.FireActiveTimer();
+  }
+  EXPECT_EQ(ended, 1);
+  EXPECT_NE(status.str().find("vidava-record: no station answers any more (tcp://box:4001: the "
+                              "device server closed the connection); the record file"),
+            std::string::npos)
+      << status.str();
+}
+
 }  // namespace
 }  // namespace vidava::testing

@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "--port must be COM1..COM8 or a device path, not 'COM9'"},
         BadArguments{"PortName", RecordingWith({"--port", "ttyUSB0"}),
                      "--port must be COM1..COM8 or a device path, not 'ttyUSB0'"},
+        BadArguments{"NetworkPortWithoutPort", RecordingWith({"--port", "tcp://plantbox"}),
+                     "--port tcp://plantbox needs a host and a port: tcp://HOST:PORT or "
+                     "rfc2217://HOST:PORT"},
+        BadArguments{"NetworkPortWithoutHost", RecordingWith({"--port", "rfc2217://:2000"}),
+                     "--port rfc2217://:2000 needs a host and a port: tcp://HOST:PORT or "
+                     "rfc2217://HOST:PORT"},
         BadArguments{"Baud", RecordingWith({"--baud", "115200"}),
                      "--baud must be one of 2400, 4800, 9600, 19200, 38400, not '115200'"},
         BadArguments{"Parity", RecordingWith({"--parity", "E"}),

@@ -30,8 +30,12 @@ pid_t StartProcess(std::vector<std::string> args, const std::string& folder, con
   _exit(127);
 }
 
+std::string RecordProgramPath() {
+  return VIDAVA_RECORD_PROGRAM;
+}
+
 pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args) {
-  std::vector<std::string> all{VIDAVA_RECORD_PROGRAM};
+  std::vector<std::string> all{RecordProgramPath()};
   all.insert(all.end(), args.begin(), args.end());
   return StartProcess(all, folder, "stdout.txt", "stderr.txt");
 }

@@ -18,6 +18,8 @@ struct Finished {
 // there (one file when they are the same).
 pid_t StartProcess(std::vector<std::string> args, const std::string& folder, const std::string& out,
                    const std::string& err);
+// The vidava-record program built beside the tests.
+std::string RecordProgramPath();
 // Starts the program in folder with the arguments; its stdout and stderr go to files there
 // (so stderr is not a terminal).
 pid_t StartRecordProgram(const std::string& folder, const std::vector<std::string>& args);

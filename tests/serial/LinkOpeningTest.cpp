@@ -1,11 +1,13 @@
 // Opening and closing the link, its failures, and line settings on an open port.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "tests/serial/LinkFixture.h"
 
@@ -39,6 +41,35 @@ TEST_F(LinkOpeningTest, OpeningAndClosingTwiceEachChangeStateOnce) {
   EXPECT_FALSE(link.Open());
   link.SetOpen(true);
   EXPECT_TRUE(link.Open());
+}
+
+// The far end of a pty stays open between two runs, as a simulator's does: the exclusive flag
+// of the first opening must not lock out the same ordinary user's next one (root passes it).
+TEST_F(LinkOpeningTest, AnOrdinaryUserOpensThePortAgainAfterClosingIt) {
+  const auto openTwice = [] {
+    std::string said;
+    for (int run = 0; run < 2; ++run) {
+      TSerialLink again;
+      again.SetComNumber(kCom);
+      try {
+        again.SetOpen(true);
+        again.SetOpen(false);
+        said += "opened ";
+      } catch (const SerialError& error) {
+        said += std::string(error.what()) + " ";
+      }
+    }
+    return said;
+  };
+  std::optional<std::string> said;
+  if (geteuid() != 0) {
+    said = openTwice();
+  } else if (const passwd* nobody = getpwnam("nobody")) {
+    ASSERT_EQ(chown(pty.device().c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+    said = AsNobody(openTwice);
+  }
+  if (!said) GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_EQ(*said, "opened opened ");
 }
 
 // A device held by someone else. Each row holds it its own way, for the duration of the test.

@@ -3,12 +3,15 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "serial/NetworkSerialDevice.h"
 #include "serial/PortMap.h"
 #include "serial/TSerialLink.h"
 #include "serial/TelnetCodec.h"
 #include "tests/serial/SerialTestSupport.h"
+#include "tests/support/Loopback.h"
 
 namespace vidava::testing {
 namespace {
@@ -69,6 +72,8 @@ TEST_F(NetworkLinkTest, RawTcpCarriesTheLineBothWaysUntilTheServerGoes) {
   const auto cpuBefore = CpuTimeUsed();
   RunFor(300ms);
   EXPECT_LT(CpuTimeUsed() - cpuBefore, 100ms);
+  EXPECT_EQ(link.HangUpReason(),
+            server.Address("tcp") + ": the device server closed the connection");
   EXPECT_NO_THROW(link.WriteText(kRequest));
   EXPECT_NO_THROW(link.DiscardInput());
   EXPECT_NO_THROW(link.DiscardOutput());
@@ -106,20 +111,52 @@ TEST_F(NetworkLinkTest, Rfc2217SendsTheLineSettingsAndKeepsIacBytesWhole) {
             std::string::npos);
 }
 
+// A server that floods the link with option requests and never reads the refusals: what waits
+// to go out stays small, and the port hangs up saying why.
+TEST_F(NetworkLinkTest, AServerThatReadsNothingIsDroppedBeforeTheAnswersPileUp) {
+  Open("rfc2217");
+  std::string requests;
+  for (int i = 0; i < 10000; ++i) requests += "\xff\xfd\x63";  // DO option 99: refused each time
+  const auto residentKib = [] {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  };
+  const long before = residentKib();
+  size_t sent = 0;
+  const auto end = steady_clock::now() + 3s;
+  while (link.HangUpReason().empty() && steady_clock::now() < end) {
+    sent += server.Offer(requests);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(link.HangUpReason(),
+            server.Address("rfc2217") + ": the device server reads nothing of what is sent to it")
+      << sent << " bytes sent";
+  EXPECT_LT(residentKib() - before, 20 * 1024);
+  EXPECT_NO_THROW(link.WriteText(kRequest));
+  link.SetOpen(false);
+}
+
 struct Unanswered {
   const char* name;
-  std::string address;  // "" for a loopback port nothing listens on
+  std::string address;  // "refused": a loopback port nothing listens on; "silent": one that
+                        // does not answer
+  std::string reason;   // what the error says after the address
 };
 
 class NetworkOpeningTest : public ::testing::TestWithParam<Unanswered> {};
 
-// As a missing device: the windows show "COM port did not exist".
-TEST_P(NetworkOpeningTest, FailsAndLeavesTheLinkClosed) {
+// As a missing device: the windows show "COM port did not exist", vidava-record the reason.
+// However the address fails, the opening ends within its 3 s.
+TEST_P(NetworkOpeningTest, FailsWithinItsTimeAndLeavesTheLinkClosed) {
   std::string address = GetParam().address;
-  if (address.empty()) {
+  SilentPort silent;
+  if (address == "refused") {
     LoopbackServer closed;
     address = closed.Address("rfc2217");
   }  // now nothing listens there
+  if (address == "silent") address = "tcp://127.0.0.1:" + std::to_string(silent.port());
   MapCom(address);
   TSerialLink link;
   link.SetComNumber(kCom);
@@ -129,17 +166,27 @@ TEST_P(NetworkOpeningTest, FailsAndLeavesTheLinkClosed) {
     ADD_FAILURE() << "opened";
   } catch (const SerialError& error) {
     EXPECT_EQ(error.kind(), SerialError::Kind::BadPort);
+    const std::string said = error.what();
+    EXPECT_EQ(said.rfind(address + GetParam().reason, 0), 0u) << said;
   }
   EXPECT_FALSE(link.Open());
   EXPECT_LT(steady_clock::now() - before, 3500ms);
   unsetenv(("VIDAVA_COM" + std::to_string(kCom)).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, NetworkOpeningTest,
-                         ::testing::Values(Unanswered{"Refused", ""},
-                                           Unanswered{"NoPort", "tcp://127.0.0.1"},
-                                           Unanswered{"NoHost", "rfc2217://:2000"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string kIncomplete = " needs a host and a port: tcp://HOST:PORT or rfc2217://HOST:PORT";
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, NetworkOpeningTest,
+    ::testing::Values(Unanswered{"Refused", "refused",
+                                 ": nothing accepts connections there (connection refused)"},
+                      Unanswered{"NoAnswer", "silent",
+                                 " does not answer (no connection within 3 s)"},
+                      Unanswered{"UnknownName", "tcp://vidava-test.invalid:2000",
+                                 ": the name vidava-test.invalid cannot be looked up ("},
+                      Unanswered{"NoPort", "tcp://127.0.0.1", kIncomplete},
+                      Unanswered{"NoHost", "rfc2217://:2000", kIncomplete}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Named {
   const char* name;

@@ -1,4 +1,5 @@
 // Which device each COM number names, and why one cannot be used.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,14 +42,51 @@ TEST(PortMapTest, DescriptionSaysWhyAPortCannotBeUsed) {
   unsetenv("VIDAVA_COM6");
 }
 
-TEST(PortMapTest, DescriptionNamesTheGroupThatGrantsAccess) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may open any device";
+struct Permission {
+  const char* name;
+  const char* group;  // owns the device (its owner is root)
+  mode_t mode;
+  std::string problem;  // the tool tip's reason
+  std::string error;    // what an opening says after "No permission to open DEVICE"
+};
+
+class PermissionHintTest : public ::testing::TestWithParam<Permission> {};
+
+// The hint to join a group is given only where joining it would let an ordinary user in;
+// elsewhere the opening says whose the device is.
+TEST_P(PermissionHintTest, NamesOnlyAGroupThatGrantsAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may hand the device to another group";
+  const Permission& row = GetParam();
+  const group* owner = getgrnam(row.group);
+  if (owner == nullptr) GTEST_SKIP() << "no group " << row.group << " here";
   PtyPair pty(5);
-  ASSERT_EQ(chmod(pty.device().c_str(), 0600), 0);
-  ASSERT_EQ(chown(pty.device().c_str(), static_cast<uid_t>(-1), 5), 0);  // tty
-  const std::string problem = DescribeComPort(5).problem;
-  EXPECT_EQ(problem.rfind("no permission (join group ", 0), 0u) << problem;
+  ASSERT_EQ(chown(pty.device().c_str(), 0, owner->gr_gid), 0);
+  ASSERT_EQ(chmod(pty.device().c_str(), row.mode), 0);
+  const std::optional<std::string> said = AsNobody([] {
+    std::string opening;
+    try {
+      TSerialLink link;
+      link.SetComNumber(5);
+      link.SetOpen(true);
+    } catch (const SerialError& error) {
+      opening = error.what();
+    }
+    return DescribeComPort(5).problem + "\n" + opening;
+  });
+  ASSERT_TRUE(said) << "could not become the user nobody";
+  EXPECT_EQ(*said, row.problem + "\nNo permission to open " + pty.device() + row.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PermissionHintTest,
+    ::testing::Values(
+        Permission{"SerialGroup", "dialout", 0660, "no permission (join group dialout)",
+                   " (join group dialout)"},
+        Permission{"RootsGroup", "root", 0660, "no permission", " (owned by root, group root)"},
+        Permission{"PseudoTerminal", "tty", 0620, "no permission", " (owned by root, group tty)"},
+        Permission{"OwnerOnly", "dialout", 0600, "no permission",
+                   " (owned by root, group dialout)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // On-board ports count by the type their driver publishes, so one the user may not open, or
 // that another program holds, keeps its place and the COM numbers after it do not shift.

@@ -1,10 +1,13 @@
 #include "tests/serial/SerialTestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +25,29 @@ namespace vidava::testing {
 std::vector<std::string>& CaughtErrors() {
   static std::vector<std::string> errors;
   return errors;
+}
+
+std::optional<std::string> AsNobody(const std::function<std::string()>& fn) {
+  const passwd* nobody = getpwnam("nobody");
+  int result[2];
+  if (geteuid() != 0 || nobody == nullptr || pipe(result) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+      _exit(1);
+    const std::string text = fn();
+    _exit(write(result[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(result[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = read(result[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(result[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
 }
 
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -127,6 +153,11 @@ void LoopbackServer::Send(const std::string& bytes) const {
       static_cast<ssize_t>(bytes.size())) {
     throw std::runtime_error("loopback send failed");
   }
+}
+
+size_t LoopbackServer::Offer(const std::string& bytes) const {
+  const ssize_t n = send(connection_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 std::string LoopbackServer::Receive(std::chrono::milliseconds timeout, size_t expected) const {

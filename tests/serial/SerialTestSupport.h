@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace vidava::testing {
 // Texts of the exceptions that left an event handler, caught where the program's error box
 // would show them.
 std::vector<std::string>& CaughtErrors();
+
+// What fn returns when run by the user nobody in a child process of this root test; none
+// when the test does not run as root or the child could not become nobody.
+std::optional<std::string> AsNobody(const std::function<std::string()>& fn);
 
 // Runs the Qt event loop until done() holds or timeout passes; returns done().
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -54,6 +59,8 @@ class LoopbackServer {
   bool ConnectionWaiting() const;
   bool Accept(std::chrono::milliseconds timeout);
   void Send(const std::string& bytes) const;
+  // Sends what the connection takes without waiting; returns how much that was.
+  size_t Offer(const std::string& bytes) const;
   std::string Receive(std::chrono::milliseconds timeout, size_t expected = SIZE_MAX) const;
   void CloseConnection();  // as a device server that goes away
   void StopListening();

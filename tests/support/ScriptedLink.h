@@ -28,6 +28,7 @@ class ScriptedLink : public ISerialLink {
 
   bool failOpen = false;             // SetOpen(true) throws as for a missing device
   bool failWrite = false;            // WriteText throws as for a device that went away
+  std::string hangUp;                // what HangUpReason says
   std::vector<std::string> written;  // every WriteText call, in order
   int discardOutputCount = 0;
   int discardInputCount = 0;
@@ -55,6 +56,7 @@ class ScriptedLink : public ISerialLink {
   char ReadChar() override;
   void DiscardOutput() override;
   void DiscardInput() override;
+  std::string HangUpReason() const override { return hangUp; }
 
  private:
   void EnsureOpen();
