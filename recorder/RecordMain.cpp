@@ -174,6 +174,13 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     return Failed(options.out + " exists: add --force to replace it, or choose another --out");
   // A device given by path is reached as COM1, the way the windows reach a mapped device.
   if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
+  if (options.mqtt) {
+    if (const std::string why = MqttPublisher::SetupProblem(*options.mqtt, options.mqttLogin);
+        !why.empty()) {
+      std::cerr << "vidava-record: " << why << "\n";
+      return ExitBadArguments;
+    }
+  }
 
   const int stopSignals = StopSignals();
   if (stopSignals < 0) return Failed("cannot watch for SIGINT and SIGTERM");
@@ -186,7 +193,8 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   };
   std::optional<MqttPublisher> publisher;
   if (options.mqtt) {
-    publisher.emplace(*options.mqtt, options.addresses, options.interval, std::cerr);
+    publisher.emplace(*options.mqtt, options.mqttLogin, options.addresses, options.interval,
+                      std::cerr);
     recorder.onCycle = [&](const QDateTime& time, const std::vector<StationReading>& readings) {
       publisher->PublishCycle(time, readings);
     };

@@ -86,9 +86,22 @@ const std::map<std::string, Setter>& ValueOptions() {
        }},
       {"--mqtt",
        [](RecordOptions& o, const std::string& v) {
-         o.mqtt = ParseMqttUrl(v);
+         std::string problem;
+         o.mqtt = ParseMqttUrl(v, &problem);
          if (!o.mqtt)
-           throw ArgumentError("--mqtt must be mqtt://HOST[:PORT]/PREFIX, not '" + v + "'");
+           throw ArgumentError("--mqtt must be mqtt[s]://[USER@]HOST[:PORT]/PREFIX, not '" + v +
+                               "': " + problem);
+       }},
+      {"--mqtt-password-file",
+       [](RecordOptions& o, const std::string& v) { o.mqttLogin.passwordFile = v; }},
+      {"--mqtt-ca", [](RecordOptions& o, const std::string& v) { o.mqttLogin.caFile = v; }},
+      {"--mqtt-cert", [](RecordOptions& o, const std::string& v) { o.mqttLogin.certFile = v; }},
+      {"--mqtt-key", [](RecordOptions& o, const std::string& v) { o.mqttLogin.keyFile = v; }},
+      {"--mqtt-client-id",
+       [](RecordOptions& o, const std::string& v) {
+         if (v.empty() || v.size() > 65535)
+           throw ArgumentError("--mqtt-client-id must be 1 to 65535 characters");
+         o.mqttLogin.clientId = v;
        }},
       {"--rejoin",
        [](RecordOptions& o, const std::string& v) {
@@ -141,10 +154,26 @@ void CheckFileName(const RecordOptions& o) {
         *needed + " in --out, so that each file gets its own name (like plant-%Y%m%d-%H%M%S.txt)");
 }
 
+// The broker options beside --mqtt belong to it, and to the kind of address they serve.
+void CheckMqttLogin(const RecordOptions& o) {
+  const MqttLogin& login = o.mqttLogin;
+  const bool any = !login.passwordFile.empty() || !login.caFile.empty() ||
+                   !login.certFile.empty() || !login.keyFile.empty() || !login.clientId.empty();
+  if (any && !o.mqtt) throw ArgumentError("the --mqtt-... options only go with --mqtt");
+  if (!o.mqtt) return;
+  if (!login.passwordFile.empty() && o.mqtt->user.empty())
+    throw ArgumentError("--mqtt-password-file needs the user in --mqtt: mqtt://USER@HOST/PREFIX");
+  if (login.certFile.empty() != login.keyFile.empty())
+    throw ArgumentError("--mqtt-cert and --mqtt-key go together");
+  if (!o.mqtt->tls && !(login.caFile.empty() && login.certFile.empty()))
+    throw ArgumentError("--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// address");
+}
+
 void CheckCombination(RecordOptions& o, bool widthGiven) {
   const bool exporting = o.mode == RecordOptions::Mode::Csv || o.mode == RecordOptions::Mode::Png;
   if (exporting && GivesLine(o))
     throw ArgumentError("an export reads a record file: it takes no recording options");
+  CheckMqttLogin(o);
   if (widthGiven && o.mode != RecordOptions::Mode::Png)
     throw ArgumentError("--width only goes with --png");
   if (exporting) return;
@@ -207,7 +236,7 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
 
 std::string RecordHelpText() {
   return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
-         "                     [--rotate hourly|daily] [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
+         "                     [--rotate hourly|daily] [--mqtt URL [--mqtt-...]]\n"
          "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
          "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
          "       vidava-record --csv RECORD_FILE\n"
@@ -228,9 +257,19 @@ std::string RecordHelpText() {
          "                     time, each complete with header and End; --out needs %H\n"
          "                     (hourly) or %d (daily)\n"
          "  --mqtt URL         also publish each cycle to the MQTT broker at\n"
-         "                     mqtt://HOST[:PORT]/PREFIX (port 1883 when left out): QoS 1,\n"
-         "                     PREFIX/status, PREFIX/<address>/pv, sv and state, PREFIX/cycle.\n"
-         "                     A broker that is away never holds up the file\n"
+         "                     mqtt://[USER@]HOST[:PORT]/PREFIX (port 1883 when left out), or\n"
+         "                     with TLS at mqtts://... (port 8883): QoS 1, PREFIX/status,\n"
+         "                     PREFIX/<address>/pv, sv and state, PREFIX/cycle. A broker that\n"
+         "                     is away never holds up the file\n"
+         "  --mqtt-password-file FILE\n"
+         "                     the password of USER: the file's first line (never give it on\n"
+         "                     the command line, which other users can read)\n"
+         "  --mqtt-ca FILE     the authority that signed the broker's certificate, PEM\n"
+         "                     (the system's store when left out)\n"
+         "  --mqtt-cert FILE, --mqtt-key FILE\n"
+         "                     a client certificate and its key, PEM, where the broker asks\n"
+         "  --mqtt-client-id ID\n"
+         "                     the client id (default vidava-record-HOSTNAME-PREFIX)\n"
          "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
          "                     cycle (0 to 3600, default 60; 0: a dropped station stays out)\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"

@@ -35,6 +35,7 @@ struct RecordOptions {
   bool force = false;          // replace an existing record file
   Rotation rotation = Rotation::None;
   std::optional<MqttTarget> mqtt;  // publish each cycle's values there too
+  MqttLogin mqttLogin;
   // Seconds between attempts to take a dropped station back; 0: a drop is for good.
   std::optional<int> rejoin;
   static constexpr int DefaultRejoin = 60;

@@ -92,7 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"UnknownTimeField", RecordingWith({"--out", "plant-%F.txt"}),
                      "--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '%F'"},
         BadArguments{"MqttNoPrefix", RecordingWith({"--mqtt", "mqtt://broker"}),
-                     "--mqtt must be mqtt://HOST[:PORT]/PREFIX, not 'mqtt://broker'"},
+                     "--mqtt must be mqtt[s]://[USER@]HOST[:PORT]/PREFIX, not 'mqtt://broker': "
+                     "the /PREFIX after the host is missing"},
+        BadArguments{"MqttPasswordInAddress",
+                     RecordingWith({"--mqtt", "mqtt://rec:secret@broker/plant"}),
+                     "--mqtt must be mqtt[s]://[USER@]HOST[:PORT]/PREFIX, not "
+                     "'mqtt://rec:secret@broker/plant': a password has no place in the "
+                     "address: give it in --mqtt-password-file"},
+        BadArguments{"MqttSysPrefix", RecordingWith({"--mqtt", "mqtt://broker/$SYS/x"}),
+                     "--mqtt must be mqtt[s]://[USER@]HOST[:PORT]/PREFIX, not "
+                     "'mqtt://broker/$SYS/x': the PREFIX may not start with $, which brokers "
+                     "keep for themselves"},
+        BadArguments{"MqttOptionWithoutMqtt", RecordingWith({"--mqtt-ca", "ca.pem"}),
+                     "the --mqtt-... options only go with --mqtt"},
+        BadArguments{"PasswordWithoutUser",
+                     RecordingWith({"--mqtt", "mqtt://broker/plant", "--mqtt-password-file", "pw"}),
+                     "--mqtt-password-file needs the user in --mqtt: mqtt://USER@HOST/PREFIX"},
+        BadArguments{"CertWithoutKey",
+                     RecordingWith({"--mqtt", "mqtts://broker/plant", "--mqtt-cert", "c.pem"}),
+                     "--mqtt-cert and --mqtt-key go together"},
+        BadArguments{"CaWithoutTls",
+                     RecordingWith({"--mqtt", "mqtt://broker/plant", "--mqtt-ca", "ca.pem"}),
+                     "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// address"},
         BadArguments{"ExportWithMqtt",
                      {"--csv", "plant.txt", "--mqtt", "mqtt://broker/plant"},
                      "an export reads a record file: it takes no recording options"},
