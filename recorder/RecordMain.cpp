@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -77,11 +78,27 @@ bool OpenRecord(const std::string& path, RecordReader& reader) {
   return true;
 }
 
+// The date of the first line: given, or counted back from the file's last change, with
+// where it came from said on stderr, since a copied file's last change may mislead.
+QDate CsvFirstDate(const RecordOptions& options, const RecordReader& reader) {
+  if (options.date) {
+    std::cerr << "vidava-record: the first line's date is "
+              << options.date->toString(Qt::ISODate).toStdString() << ", from --date\n";
+    return *options.date;
+  }
+  const QDateTime changed = QFileInfo(QString::fromStdString(options.recordFile)).lastModified();
+  std::cerr << "vidava-record: the dates are counted back from the file's last change, "
+            << changed.toString("yyyy-MM-dd HH:mm:ss").toStdString()
+            << "; give --date YYYY-MM-DD (the first line's date) where the file was copied or "
+               "changed since it was recorded\n";
+  return FirstLineDate(reader, changed);
+}
+
 int ExportCsv(const RecordOptions& options) {
   RecordReader reader;
   if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
   try {
-    WriteCsv(reader, std::cout);
+    WriteCsv(reader, CsvFirstDate(options, reader), std::cout);
   } catch (const std::exception& error) {
     std::cout.flush();
     return Failed(options.recordFile + ": " + error.what());

@@ -128,6 +128,13 @@ const std::map<std::string, Setter>& ValueOptions() {
          o.mode = RecordOptions::Mode::Csv;
          o.recordFile = v;
        }},
+      {"--date",
+       [](RecordOptions& o, const std::string& v) {
+         const QDate date = QDate::fromString(QString::fromStdString(v), "yyyy-MM-dd");
+         if (!date.isValid())
+           throw ArgumentError("--date must be a date like 2026-12-13, not '" + v + "'");
+         o.date = date;
+       }},
       {"--width",
        [](RecordOptions& o, const std::string& v) {
          o.width = NumberIn("--width", v, MinPngWidth, MaxPngWidth, "pixels from 200 to 10000");
@@ -176,6 +183,8 @@ void CheckCombination(RecordOptions& o, bool widthGiven) {
   CheckMqttLogin(o);
   if (widthGiven && o.mode != RecordOptions::Mode::Png)
     throw ArgumentError("--width only goes with --png");
+  if (o.date && o.mode != RecordOptions::Mode::Csv)
+    throw ArgumentError("--date only goes with --csv");
   if (exporting) return;
   if (!GivesLine(o)) throw ArgumentError("nothing to do (see --help)");
   o.mode = RecordOptions::Mode::Record;
@@ -239,7 +248,7 @@ std::string RecordHelpText() {
          "                     [--rotate hourly|daily] [--mqtt URL [--mqtt-...]]\n"
          "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
          "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
-         "       vidava-record --csv RECORD_FILE\n"
+         "       vidava-record --csv RECORD_FILE [--date YYYY-MM-DD]\n"
          "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
          "\n"
          "Records the process and set values of up to eight VQR controllers into a record\n"
@@ -284,8 +293,11 @@ std::string RecordHelpText() {
          "While stderr is a terminal, a status line per cycle shows the values read. When\n"
          "cycles take longer than SECONDS, stderr says so once, with the cycle's time.\n"
          "\n"
-         "  --csv RECORD_FILE  write the file as CSV to stdout: the time of each line\n"
-         "                     (hh:mm:ss), then one column per trace in degrees; a gap is empty\n"
+         "  --csv RECORD_FILE  write the file as CSV to stdout: the local date and time of\n"
+         "                     each line (ISO 8601), then per trace its process and set value\n"
+         "                     in degrees; a gap is empty\n"
+         "  --date YYYY-MM-DD  the date of the file's first line; without it the dates are\n"
+         "                     counted back from the file's last change (stderr says which)\n"
          "  --png RECORD_FILE OUT.png\n"
          "                     draw the whole file as the Viewer's chart into a PNG image,\n"
          "                     with a title line and a legend of the stations' colours\n"

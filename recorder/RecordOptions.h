@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,7 @@ struct RecordOptions {
 
   // Exports.
   std::string recordFile;
+  std::optional<QDate> date;  // of the CSV's first line
   std::string pngFile;
   int width = 1600;
 
