@@ -87,7 +87,7 @@ double OwnCpuSeconds() {
 // Processor time of this process (both threads) per cycle of eight stations published.
 double PublishOnlyMicroseconds(const vidava::testing::Broker& broker, const std::string& url) {
   std::ostringstream errors;
-  vidava::recorder::MqttPublisher publisher(*vidava::recorder::ParseMqttUrl(url),
+  vidava::recorder::MqttPublisher publisher(*vidava::recorder::ParseMqttUrl(url), {},
                                             {1, 2, 3, 4, 5, 6, 7, 8}, 1, errors);
   publisher.Start();
   while (broker.Retained("plant/bus1/status")["plant/bus1/status"] != "online")

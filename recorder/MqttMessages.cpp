@@ -1,5 +1,6 @@
 #include "recorder/MqttMessages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -9,13 +10,27 @@ namespace vidava::recorder {
 namespace {
 
 constexpr std::string_view Scheme = "mqtt://";
+constexpr std::string_view TlsScheme = "mqtts://";
 
-bool PlainTopic(std::string_view topic) {
-  if (topic.empty() || topic.find_first_of("+#") != std::string_view::npos) return false;
+// What is wrong with a prefix; empty when it is a plain topic.
+std::string PrefixProblem(std::string_view topic) {
+  if (topic.empty()) return "the PREFIX after the host is missing";
+  if (topic.find_first_of("+#") != std::string_view::npos)
+    return "the PREFIX may not hold the wildcards + and #";
   for (char c : topic) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (static_cast<unsigned char>(c) < 0x20) return "the PREFIX holds a control character";
   }
-  return topic.front() != '/' && topic.back() != '/' && topic.find("//") == std::string_view::npos;
+  // Brokers keep topics under "$" for themselves ($SYS); clients may not publish there.
+  if (topic.front() == '$')
+    return "the PREFIX may not start with $, which brokers keep for themselves";
+  if (topic.front() == '/' || topic.back() == '/' || topic.find("//") != std::string_view::npos)
+    return "the PREFIX may not have an empty level (a / at either end, or //)";
+  return "";
+}
+
+bool Fail(std::string* problem, std::string text) {
+  if (problem) *problem = std::move(text);
+  return false;
 }
 
 // A host name or IPv4 address; in brackets also an IPv6 address, with a zone after "%".
@@ -40,15 +55,39 @@ std::optional<int> PortNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<MqttTarget> ParseMqttUrl(std::string_view url) {
-  if (!url.starts_with(Scheme)) return std::nullopt;
-  url.remove_prefix(Scheme.size());
-  const size_t slash = url.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  std::string_view authority = url.substr(0, slash);
+std::optional<MqttTarget> ParseMqttUrl(std::string_view url, std::string* problem) {
   MqttTarget target;
+  target.tls = url.starts_with(TlsScheme);
+  if (!target.tls && !url.starts_with(Scheme)) {
+    Fail(problem, "it must start with mqtt:// or mqtts://");
+    return std::nullopt;
+  }
+  url.remove_prefix(target.tls ? TlsScheme.size() : Scheme.size());
+  if (target.tls) target.port = MqttTlsPort;
+  const size_t slash = url.find('/');
+  if (slash == std::string_view::npos) {
+    Fail(problem, "the /PREFIX after the host is missing");
+    return std::nullopt;
+  }
+  std::string_view authority = url.substr(0, slash);
   target.prefix = std::string(url.substr(slash + 1));
-  if (!PlainTopic(target.prefix)) return std::nullopt;
+  if (const std::string why = PrefixProblem(target.prefix); !why.empty()) {
+    Fail(problem, why);
+    return std::nullopt;
+  }
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    const std::string_view user = authority.substr(0, at);
+    if (user.find(':') != std::string_view::npos) {
+      Fail(problem, "a password has no place in the address: give it in --mqtt-password-file");
+      return std::nullopt;
+    }
+    if (user.empty() || !HostText(user, false)) {
+      Fail(problem, "the USER before @ must be a plain name (letters, digits, . - _)");
+      return std::nullopt;
+    }
+    target.user = std::string(user);
+    authority.remove_prefix(at + 1);
+  }
 
   // An IPv6 address is bracketed, so its colons are not taken for the port's.
   const bool bracketed = authority.starts_with('[');
@@ -62,13 +101,47 @@ std::optional<MqttTarget> ParseMqttUrl(std::string_view url) {
   } else {
     target.host = std::string(authority.substr(0, hostEnd));
   }
-  if (!HostText(target.host, bracketed)) return std::nullopt;
+  if (!HostText(target.host, bracketed)) {
+    Fail(problem, "the HOST must be a name, an IPv4 address or an IPv6 address in brackets");
+    return std::nullopt;
+  }
   if (hostEnd != std::string_view::npos) {
     const std::optional<int> port = PortNumber(authority.substr(hostEnd + 1));
-    if (!port) return std::nullopt;
+    if (!port) {
+      Fail(problem, "the PORT must be a number from 1 to 65535");
+      return std::nullopt;
+    }
     target.port = *port;
   }
   return target;
+}
+
+std::string MqttUrlText(const MqttTarget& target) {
+  const bool ipv6 = target.host.find(':') != std::string::npos;
+  return std::string(target.tls ? TlsScheme : Scheme) +
+         (target.user.empty() ? "" : target.user + "@") +
+         (ipv6 ? "[" + target.host + "]" : target.host) + ":" + std::to_string(target.port);
+}
+
+std::string MqttClientId(const std::string& hostName, const MqttTarget& target) {
+  return "vidava-record-" + hostName + "-" + target.prefix;
+}
+
+std::optional<int> StationOfTopic(const MqttTarget& target, std::string_view topic) {
+  if (!topic.starts_with(target.prefix + "/")) return std::nullopt;
+  topic.remove_prefix(target.prefix.size() + 1);
+  const size_t slash = topic.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view leaf = topic.substr(slash + 1);
+  if (std::find(std::begin(StationLeaves), std::end(StationLeaves), leaf) ==
+      std::end(StationLeaves))
+    return std::nullopt;
+  int address = 0;
+  const char* end = topic.data() + slash;
+  const auto [stop, ec] = std::from_chars(topic.data(), end, address);
+  if (slash == 0 || ec != std::errc() || stop != end || address < 1 || address > 255)
+    return std::nullopt;
+  return address;
 }
 
 std::string StatusTopic(const MqttTarget& target) {

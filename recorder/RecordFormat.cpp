@@ -132,6 +132,7 @@ DataLine ParseDataLine(std::string_view line, const RecordHeader& header) {
   if (line.size() < groupsEnd) return result;
   // Read into a copy: a line broken in a later group hands back none of its values.
   std::array<int32_t, TraceSlots> values{};
+  std::array<int32_t, TraceSlots> setValues{};
   for (int k = 0; k < header.FileTraceCount; ++k) {
     const std::string_view group = line.substr(FieldGroupLength * k, FieldGroupLength);
     if (group[1] != ' ') return result;
@@ -142,8 +143,12 @@ DataLine ParseDataLine(std::string_view line, const RecordHeader& header) {
     const std::optional<int32_t> value = ReadValue(field.substr(0, space));
     if (!value) return result;
     values[k] = *value;
+    const std::string_view setField = group.substr(2 + ValueFieldLength, ValueFieldLength);
+    const std::optional<int32_t> setValue = ReadValue(setField.substr(0, setField.find(' ')));
+    setValues[k] = setValue.value_or(NoData);
   }
   result.values = values;
+  result.setValues = setValues;
   std::string_view rest = line.substr(groupsEnd);
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   result.timeText = rest;

@@ -52,6 +52,9 @@ struct DataLine {
   Kind kind = Broken;
   // Process value of the k-th recorded slot (in slot order) at index k.
   std::array<int32_t, TraceSlots> values{};
+  // Its set value; NoData where the field is unreadable (the Viewer draws only process
+  // values, so such a line is still good).
+  std::array<int32_t, TraceSlots> setValues{};
   std::string_view timeText;  // the rest of the line after the groups, leading spaces removed
 };
 

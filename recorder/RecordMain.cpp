@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -77,11 +78,27 @@ bool OpenRecord(const std::string& path, RecordReader& reader) {
   return true;
 }
 
+// The date of the first line: given, or counted back from the file's last change, with
+// where it came from said on stderr, since a copied file's last change may mislead.
+QDate CsvFirstDate(const RecordOptions& options, const RecordReader& reader) {
+  if (options.date) {
+    std::cerr << "vidava-record: the first line's date is "
+              << options.date->toString(Qt::ISODate).toStdString() << ", from --date\n";
+    return *options.date;
+  }
+  const QDateTime changed = QFileInfo(QString::fromStdString(options.recordFile)).lastModified();
+  std::cerr << "vidava-record: the dates are counted back from the file's last change, "
+            << changed.toString("yyyy-MM-dd HH:mm:ss").toStdString()
+            << "; give --date YYYY-MM-DD (the first line's date) where the file was copied or "
+               "changed since it was recorded\n";
+  return FirstLineDate(reader, changed);
+}
+
 int ExportCsv(const RecordOptions& options) {
   RecordReader reader;
   if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
   try {
-    WriteCsv(reader, std::cout);
+    WriteCsv(reader, CsvFirstDate(options, reader), std::cout);
   } catch (const std::exception& error) {
     std::cout.flush();
     return Failed(options.recordFile + ": " + error.what());
@@ -174,6 +191,13 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     return Failed(options.out + " exists: add --force to replace it, or choose another --out");
   // A device given by path is reached as COM1, the way the windows reach a mapped device.
   if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
+  if (options.mqtt) {
+    if (const std::string why = MqttPublisher::SetupProblem(*options.mqtt, options.mqttLogin);
+        !why.empty()) {
+      std::cerr << "vidava-record: " << why << "\n";
+      return ExitBadArguments;
+    }
+  }
 
   const int stopSignals = StopSignals();
   if (stopSignals < 0) return Failed("cannot watch for SIGINT and SIGTERM");
@@ -186,7 +210,8 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   };
   std::optional<MqttPublisher> publisher;
   if (options.mqtt) {
-    publisher.emplace(*options.mqtt, options.addresses, options.interval, std::cerr);
+    publisher.emplace(*options.mqtt, options.mqttLogin, options.addresses, options.interval,
+                      std::cerr);
     recorder.onCycle = [&](const QDateTime& time, const std::vector<StationReading>& readings) {
       publisher->PublishCycle(time, readings);
     };

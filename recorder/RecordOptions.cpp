@@ -88,9 +88,22 @@ const std::map<std::string, Setter>& ValueOptions() {
        }},
       {"--mqtt",
        [](RecordOptions& o, const std::string& v) {
-         o.mqtt = ParseMqttUrl(v);
+         std::string problem;
+         o.mqtt = ParseMqttUrl(v, &problem);
          if (!o.mqtt)
-           throw ArgumentError("--mqtt must be mqtt://HOST[:PORT]/PREFIX, not '" + v + "'");
+           throw ArgumentError("--mqtt must be mqtt[s]://[USER@]HOST[:PORT]/PREFIX, not '" + v +
+                               "': " + problem);
+       }},
+      {"--mqtt-password-file",
+       [](RecordOptions& o, const std::string& v) { o.mqttLogin.passwordFile = v; }},
+      {"--mqtt-ca", [](RecordOptions& o, const std::string& v) { o.mqttLogin.caFile = v; }},
+      {"--mqtt-cert", [](RecordOptions& o, const std::string& v) { o.mqttLogin.certFile = v; }},
+      {"--mqtt-key", [](RecordOptions& o, const std::string& v) { o.mqttLogin.keyFile = v; }},
+      {"--mqtt-client-id",
+       [](RecordOptions& o, const std::string& v) {
+         if (v.empty() || v.size() > 65535)
+           throw ArgumentError("--mqtt-client-id must be 1 to 65535 characters");
+         o.mqttLogin.clientId = v;
        }},
       {"--rejoin",
        [](RecordOptions& o, const std::string& v) {
@@ -116,6 +129,13 @@ const std::map<std::string, Setter>& ValueOptions() {
        [](RecordOptions& o, const std::string& v) {
          o.mode = RecordOptions::Mode::Csv;
          o.recordFile = v;
+       }},
+      {"--date",
+       [](RecordOptions& o, const std::string& v) {
+         const QDate date = QDate::fromString(QString::fromStdString(v), "yyyy-MM-dd");
+         if (!date.isValid())
+           throw ArgumentError("--date must be a date like 2026-12-13, not '" + v + "'");
+         o.date = date;
        }},
       {"--width",
        [](RecordOptions& o, const std::string& v) {
@@ -143,12 +163,30 @@ void CheckFileName(const RecordOptions& o) {
         *needed + " in --out, so that each file gets its own name (like plant-%Y%m%d-%H%M%S.txt)");
 }
 
+// The broker options beside --mqtt belong to it, and to the kind of address they serve.
+void CheckMqttLogin(const RecordOptions& o) {
+  const MqttLogin& login = o.mqttLogin;
+  const bool any = !login.passwordFile.empty() || !login.caFile.empty() ||
+                   !login.certFile.empty() || !login.keyFile.empty() || !login.clientId.empty();
+  if (any && !o.mqtt) throw ArgumentError("the --mqtt-... options only go with --mqtt");
+  if (!o.mqtt) return;
+  if (!login.passwordFile.empty() && o.mqtt->user.empty())
+    throw ArgumentError("--mqtt-password-file needs the user in --mqtt: mqtt://USER@HOST/PREFIX");
+  if (login.certFile.empty() != login.keyFile.empty())
+    throw ArgumentError("--mqtt-cert and --mqtt-key go together");
+  if (!o.mqtt->tls && !(login.caFile.empty() && login.certFile.empty()))
+    throw ArgumentError("--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// address");
+}
+
 void CheckCombination(RecordOptions& o, bool widthGiven) {
   const bool exporting = o.mode == RecordOptions::Mode::Csv || o.mode == RecordOptions::Mode::Png;
   if (exporting && GivesLine(o))
     throw ArgumentError("an export reads a record file: it takes no recording options");
+  CheckMqttLogin(o);
   if (widthGiven && o.mode != RecordOptions::Mode::Png)
     throw ArgumentError("--width only goes with --png");
+  if (o.date && o.mode != RecordOptions::Mode::Csv)
+    throw ArgumentError("--date only goes with --csv");
   if (exporting) return;
   if (!GivesLine(o)) throw ArgumentError("nothing to do (see --help)");
   o.mode = RecordOptions::Mode::Record;
@@ -209,10 +247,10 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
 
 std::string RecordHelpText() {
   return "Usage: vidava-record --addresses 1,2,5 --interval SECONDS --out FILE [--force]\n"
-         "                     [--rotate hourly|daily] [--mqtt mqtt://HOST[:PORT]/PREFIX]\n"
+         "                     [--rotate hourly|daily] [--mqtt URL [--mqtt-...]]\n"
          "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
          "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
-         "       vidava-record --csv RECORD_FILE\n"
+         "       vidava-record --csv RECORD_FILE [--date YYYY-MM-DD]\n"
          "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
          "\n"
          "Records the process and set values of up to eight VQR controllers into a record\n"
@@ -230,9 +268,19 @@ std::string RecordHelpText() {
          "                     time, each complete with header and End; --out needs %H\n"
          "                     (hourly) or %d (daily)\n"
          "  --mqtt URL         also publish each cycle to the MQTT broker at\n"
-         "                     mqtt://HOST[:PORT]/PREFIX (port 1883 when left out): QoS 1,\n"
-         "                     PREFIX/status, PREFIX/<address>/pv, sv and state, PREFIX/cycle.\n"
-         "                     A broker that is away never holds up the file\n"
+         "                     mqtt://[USER@]HOST[:PORT]/PREFIX (port 1883 when left out), or\n"
+         "                     with TLS at mqtts://... (port 8883): QoS 1, PREFIX/status,\n"
+         "                     PREFIX/<address>/pv, sv and state, PREFIX/cycle. A broker that\n"
+         "                     is away never holds up the file\n"
+         "  --mqtt-password-file FILE\n"
+         "                     the password of USER: the file's first line (never give it on\n"
+         "                     the command line, which other users can read)\n"
+         "  --mqtt-ca FILE     the authority that signed the broker's certificate, PEM\n"
+         "                     (the system's store when left out)\n"
+         "  --mqtt-cert FILE, --mqtt-key FILE\n"
+         "                     a client certificate and its key, PEM, where the broker asks\n"
+         "  --mqtt-client-id ID\n"
+         "                     the client id (default vidava-record-HOSTNAME-PREFIX)\n"
          "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
          "                     cycle (0 to 3600, default 60; 0: a dropped station stays out)\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
@@ -247,8 +295,11 @@ std::string RecordHelpText() {
          "While stderr is a terminal, a status line per cycle shows the values read. When\n"
          "cycles take longer than SECONDS, stderr says so once, with the cycle's time.\n"
          "\n"
-         "  --csv RECORD_FILE  write the file as CSV to stdout: the time of each line\n"
-         "                     (hh:mm:ss), then one column per trace in degrees; a gap is empty\n"
+         "  --csv RECORD_FILE  write the file as CSV to stdout: the local date and time of\n"
+         "                     each line (ISO 8601), then per trace its process and set value\n"
+         "                     in degrees; a gap is empty\n"
+         "  --date YYYY-MM-DD  the date of the file's first line; without it the dates are\n"
+         "                     counted back from the file's last change (stderr says which)\n"
          "  --png RECORD_FILE OUT.png\n"
          "                     draw the whole file as the Viewer's chart into a PNG image,\n"
          "                     with a title line and a legend of the stations' colours\n"

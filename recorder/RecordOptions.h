@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,12 +36,14 @@ struct RecordOptions {
   bool force = false;          // replace an existing record file
   Rotation rotation = Rotation::None;
   std::optional<MqttTarget> mqtt;  // publish each cycle's values there too
+  MqttLogin mqttLogin;
   // Seconds between attempts to take a dropped station back; 0: a drop is for good.
   std::optional<int> rejoin;
   static constexpr int DefaultRejoin = 60;
 
   // Exports.
   std::string recordFile;
+  std::optional<QDate> date;  // of the CSV's first line
   std::string pngFile;
   int width = 1600;
 

@@ -99,6 +99,16 @@ bool RecordReader::Open(const std::string& path) {
 
 RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
                                             const TraceColumns& TraceBuffer) const {
+  return Read(first, k, TraceBuffer, nullptr);
+}
+
+RecordReader::Block RecordReader::ReadBlock(int64_t first, int k, const TraceColumns& TraceBuffer,
+                                            const TraceColumns& setValues) const {
+  return Read(first, k, TraceBuffer, &setValues);
+}
+
+RecordReader::Block RecordReader::Read(int64_t first, int k, const TraceColumns& TraceBuffer,
+                                       const TraceColumns* setValues) const {
   Block block;
   std::ifstream in = OpenFile(path_);
   std::string buffer;
@@ -112,7 +122,8 @@ RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
         ReadAt(in, HeaderBytes + line * recordLength_, lines * recordLength_, buffer);
     for (int64_t i = 0; i < lines; ++i, line += step) {
       const size_t at = std::min(chunk.size(), static_cast<size_t>(i * recordLength_));
-      if (!Store(chunk.substr(at, static_cast<size_t>(recordLength_)), TraceBuffer, block)) {
+      if (!Store(chunk.substr(at, static_cast<size_t>(recordLength_)), TraceBuffer, setValues,
+                 block)) {
         return block;
       }
     }
@@ -121,7 +132,7 @@ RecordReader::Block RecordReader::ReadBlock(int64_t first, int k,
 }
 
 bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffer,
-                         Block& block) const {
+                         const TraceColumns* setValues, Block& block) const {
   // The file got shorter since it was opened, or a power failure left NUL bytes where lines
   // were never written: its data ends here.
   if (record.size() < static_cast<size_t>(recordLength_) ||
@@ -140,7 +151,10 @@ bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffe
   block.stamps.push_back(ReadTimeOfDay(parsed.timeText));
   int group = 0;
   for (int n = 0; n < TraceSlots; ++n) {
-    if (header_.FileTraceAddress[n] != 0) TraceBuffer[n][block.points] = parsed.values[group++];
+    if (header_.FileTraceAddress[n] == 0) continue;
+    TraceBuffer[n][block.points] = parsed.values[group];
+    if (setValues) (*setValues)[n][block.points] = parsed.setValues[group];
+    ++group;
   }
   ++block.points;
   return true;

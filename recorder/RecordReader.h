@@ -48,11 +48,17 @@ class RecordReader {
   // Stores the values of data lines first, first + k, first + 2k, ... at indices 0, 1, 2, ...
   // until BlockPoints are stored, the data ends or a line is broken.
   Block ReadBlock(int64_t first, int k, const TraceColumns& TraceBuffer) const;
+  // The same, with the lines' set values stored in setValues alike.
+  Block ReadBlock(int64_t first, int k, const TraceColumns& TraceBuffer,
+                  const TraceColumns& setValues) const;
 
  private:
   // Stores one data line (CR LF included) at index block.points; false when the data ends
   // there or the line is broken.
-  bool Store(std::string_view record, const TraceColumns& TraceBuffer, Block& block) const;
+  bool Store(std::string_view record, const TraceColumns& TraceBuffer,
+             const TraceColumns* setValues, Block& block) const;
+  Block Read(int64_t first, int k, const TraceColumns& TraceBuffer,
+             const TraceColumns* setValues) const;
 
   std::string path_;
   RecordHeader header_;

@@ -52,11 +52,23 @@ bool Listening(int port) {
 
 }  // namespace
 
-Broker::Broker(const std::string& folder, bool open)
+Broker::Broker(const std::string& folder, BrokerSetup setup)
     : folder_(folder), config_(folder + "/mosquitto.conf"), port_(FreePort()) {
-  std::ofstream(config_) << "listener " << port_ << " 127.0.0.1\n"
-                         << "allow_anonymous " << (open ? "true" : "false") << "\n"
-                         << "persistence false\n";
+  std::ofstream config(config_);
+  config << "listener " << port_ << " 127.0.0.1\n"
+         << "allow_anonymous " << (setup.anonymous ? "true" : "false") << "\n"
+         << "persistence false\n"
+         << "log_type all\n"
+         // Run as root (as CI does), the broker would give up root before reading the
+         // password and key files in the test's private folder.
+         << "user root\n";
+  if (!setup.passwordFile.empty()) config << "password_file " << setup.passwordFile << "\n";
+  if (!setup.certFile.empty()) {
+    tlsPort_ = FreePort();
+    config << "listener " << tlsPort_ << " 127.0.0.1\n"
+           << "cafile " << setup.caFile << "\ncertfile " << setup.certFile << "\nkeyfile "
+           << setup.keyFile << "\n";
+  }
 }
 
 Broker::~Broker() {
@@ -78,6 +90,10 @@ void Broker::Stop() {
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+std::string Broker::Log() const {
+  return ReadWholeFile(folder_ + "/mosquitto.log");
 }
 
 std::map<std::string, std::string> Broker::Retained(const std::string& topics) const {

@@ -26,20 +26,41 @@ class Export : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-// Midnight passing, negative values, the lowest word and a dropped station's gap.
+// Midnight passing, negative values, the lowest word and a dropped station's gap; the dates
+// from --date, or counted back from the file's last change.
 TEST_F(Export, CsvOfAKnownRecordMatchesTheExpectedFile) {
-  const Finished csv = RunRecordProgram(Folder(), {"--csv", Data + "/plant.txt"});
+  const std::string expected = ReadWholeFile(Data + "/plant.csv");
+  const Finished csv =
+      RunRecordProgram(Folder(), {"--csv", Data + "/plant.txt", "--date", "2026-12-13"});
   EXPECT_EQ(csv.exitCode, 0) << csv.err;
-  EXPECT_EQ(csv.out, ReadWholeFile(Data + "/plant.csv"));
+  EXPECT_EQ(csv.out, expected);
+  EXPECT_EQ(csv.err, "vidava-record: the first line's date is 2026-12-13, from --date\n");
+
+  // The last line (00:00:10) written at 00:00:12 of the 14th: the first line was on the 13th;
+  // by 00:00:05 of the 15th the 00:00:10 line was a day old, so the 13th too; by 08:00 of the
+  // 15th it was the 15th's, and the first line the 14th's.
+  const std::string copy = Folder() + "/copy.txt";
+  std::filesystem::copy_file(Data + "/plant.txt", copy);
+  for (const auto& [changed, firstDay] : {std::pair{"2026-12-14 00:00:12", "2026-12-13"},
+                                          {"2026-12-15 00:00:05", "2026-12-13"},
+                                          {"2026-12-15 08:00:00", "2026-12-14"}}) {
+    ASSERT_EQ(std::system(("touch -d '" + std::string(changed) + "' " + copy).c_str()), 0);
+    const Finished counted = RunRecordProgram(Folder(), {"--csv", copy});
+    EXPECT_EQ(counted.exitCode, 0) << counted.err;
+    const std::string first = counted.out.substr(counted.out.find("\r\n") + 2, 10);
+    EXPECT_EQ(first, firstDay) << changed;
+    EXPECT_NE(counted.err.find("counted back from the file's last change, " + std::string(changed)),
+              std::string::npos)
+        << counted.err;
+  }
 
   // Cut by a crash in its fourth line: the three complete lines, and no complaint.
   const std::string whole = ReadWholeFile(Data + "/plant.txt");
   const std::string cut = Folder() + "/cut.txt";
   std::ofstream(cut, std::ios::binary) << whole.substr(0, 36 + 3 * 64 + 20);
-  const Finished partial = RunRecordProgram(Folder(), {"--csv", cut});
-  const std::string expected = ReadWholeFile(Data + "/plant.csv");
+  const Finished partial = RunRecordProgram(Folder(), {"--csv", cut, "--date", "2026-12-13"});
   EXPECT_EQ(partial.exitCode, 0) << partial.err;
-  EXPECT_EQ(partial.out, expected.substr(0, expected.rfind("00:00:10")));
+  EXPECT_EQ(partial.out, expected.substr(0, expected.rfind("2026-12-14T00:00:10")));
 
   std::ofstream(cut, std::ios::binary) << "not a record\r\n";
   const Finished broken = RunRecordProgram(Folder(), {"--csv", cut});

@@ -12,6 +12,8 @@ struct UrlCase {
   std::optional<std::string> host;  // nothing: refused
   int port = MqttDefaultPort;
   std::string prefix;
+  std::string user = "";
+  bool tls = false;
 };
 
 UrlCase Refused(const char* name, std::string url) {
@@ -27,6 +29,8 @@ TEST_P(MqttUrls, ReadOrRefused) {
   EXPECT_EQ(target->host, *GetParam().host);
   EXPECT_EQ(target->port, GetParam().port);
   EXPECT_EQ(target->prefix, GetParam().prefix);
+  EXPECT_EQ(target->user, GetParam().user);
+  EXPECT_EQ(target->tls, GetParam().tls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,16 +51,38 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("PortText", "mqtt://broker:mqtt/plant"),
         Refused("Ipv6Unclosed", "mqtt://[::1/plant"),
         Refused("ColonsWithoutBrackets", "mqtt://fe80::1/plant"),
-        Refused("UserInfo", "mqtt://user@broker/plant"),
+        UrlCase{"User", "mqtt://rec-1@broker/plant", "broker", 1883, "plant", "rec-1"},
+        UrlCase{"TlsDefaultPort", "mqtts://broker/plant", "broker", 8883, "plant", "", true},
+        UrlCase{"TlsUserPort", "mqtts://rec@[::1]:9883/p", "::1", 9883, "p", "rec", true},
+        Refused("PasswordInAddress", "mqtt://rec:pw@broker/plant"),
+        Refused("EmptyUser", "mqtt://@broker/plant"),
+        Refused("SysPrefix", "mqtt://broker/$SYS/plant"),
         Refused("ControlInPrefix", std::string("mqtt://broker/pl\0nt", 19)),
         Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
     [](const auto& info) { return info.param.name; });
 
 TEST(MqttMessages, TopicsSitUnderThePrefix) {
-  const MqttTarget target{"broker", 1883, "plant/bus1"};
+  const MqttTarget target{.host = "broker", .port = 1883, .prefix = "plant/bus1"};
   EXPECT_EQ(StatusTopic(target), "plant/bus1/status");
   EXPECT_EQ(CycleTopic(target), "plant/bus1/cycle");
   EXPECT_EQ(StationTopic(target, 254, "pv"), "plant/bus1/254/pv");
+}
+
+TEST(MqttMessages, StationTopicsAreKnownByTheirAddress) {
+  const MqttTarget target{.host = "broker", .port = 1883, .prefix = "plant/bus1"};
+  EXPECT_EQ(StationOfTopic(target, "plant/bus1/7/state"), 7);
+  EXPECT_EQ(StationOfTopic(target, "plant/bus1/254/pv"), 254);
+  for (const char* other :
+       {"plant/bus1/status", "plant/bus1/cycle", "plant/bus1/7/temp", "plant/bus10/7/pv",
+        "plant/bus1/x/pv", "plant/bus1//pv", "plant/bus1/0/pv", "plant/bus1/7/pv/x"})
+    EXPECT_EQ(StationOfTopic(target, other), std::nullopt) << other;
+}
+
+TEST(MqttMessages, AddressForMessagesNamesSchemeUserAndPortButNoSecret) {
+  EXPECT_EQ(MqttUrlText(*ParseMqttUrl("mqtts://rec@broker/plant")), "mqtts://rec@broker:8883");
+  EXPECT_EQ(MqttUrlText(*ParseMqttUrl("mqtt://[::1]/plant")), "mqtt://[::1]:1883");
+  EXPECT_EQ(MqttClientId("plantpc", *ParseMqttUrl("mqtt://broker/plant/bus1")),
+            "vidava-record-plantpc-plant/bus1");
 }
 
 TEST(MqttMessages, TimeCarriesItsDateAndOffset) {

@@ -2,6 +2,7 @@
 // stops and starts again, read back by Mosquitto's own subscriber.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "recorder/MqttPublisher.h"
 #include "recorder/RecordReader.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
@@ -36,11 +38,26 @@ class MqttPublish : public ::testing::Test {
   }
 
   std::string Folder() const { return dir_.path().toStdString(); }
-  pid_t StartRecording() {
-    return StartRecordProgram(
-        Folder(), {"--port", server_->DevicePath(), "--addresses", "1,2", "--interval", "1",
-                   "--out", "plant.txt", "--mqtt",
-                   "mqtt://127.0.0.1:" + std::to_string(broker_->Port()) + "/plant/bus1"});
+  pid_t StartRecording(std::vector<std::string> mqtt = {}, const std::string& out = "plant.txt") {
+    if (mqtt.empty())
+      mqtt = {"mqtt://127.0.0.1:" + std::to_string(broker_->Port()) + "/plant/bus1"};
+    std::vector<std::string> args = {
+        "--port", server_->DevicePath(), "--addresses", "1,2", "--interval", "1", "--out", out,
+        "--mqtt"};
+    args.insert(args.end(), mqtt.begin(), mqtt.end());
+    return StartRecordProgram(Folder(), args);
+  }
+  // Runs a shell command in the test's folder; true when it succeeded.
+  bool Shell(const std::string& command) const {
+    return std::system(("cd '" + Folder() + "' && " + command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  // Records for a few seconds and finishes with SIGTERM.
+  Finished RecordBriefly(const std::vector<std::string>& mqtt, const std::string& out,
+                         std::chrono::seconds time = 3s) {
+    const pid_t recorder = StartRecording(mqtt, out);
+    std::this_thread::sleep_for(time);
+    kill(recorder, SIGTERM);
+    return WaitRecordProgram(recorder, Folder());
   }
   // Waits until the retained messages hold topic = payload.
   bool RetainedBecomes(const std::string& topic, const std::string& payload,
@@ -105,8 +122,12 @@ TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) 
   ASSERT_EQ(kill(recorder, SIGTERM), 0);
   const Finished finished = WaitRecordProgram(recorder, Folder());
   EXPECT_EQ(finished.exitCode, 0) << finished.err;
-  EXPECT_EQ(broker_->Retained("plant/bus1/status")["plant/bus1/status"], "offline");
+  // Every station's own state too, so a consumer of one station's topics sees the end.
+  const Messages retained = broker_->Retained("plant/bus1/#");
+  for (const char* topic : {"plant/bus1/status", "plant/bus1/1/state", "plant/bus1/2/state"})
+    EXPECT_EQ(retained.at(topic), "offline") << topic;
   EXPECT_EQ(Count(finished.err, "cannot publish"), 1) << finished.err;
+  EXPECT_EQ(Count(finished.err, "publishing resumes when the broker is back"), 1) << finished.err;
 
   // A line for every second of the recording, the outage included.
   RecordReader reader;
@@ -146,7 +167,7 @@ TEST_F(MqttPublish, ABrokerStartedLaterIsFoundAndADeadRecorderLeavesItsLastWill)
 }
 
 TEST_F(MqttPublish, ABrokerThatRefusesNeverHoldsUpTheFile) {
-  broker_ = std::make_unique<Broker>(Folder(), false);
+  broker_ = std::make_unique<Broker>(Folder(), BrokerSetup{.anonymous = false});
   broker_->Start();
   const pid_t recorder = StartRecording();
   std::this_thread::sleep_for(4s);
@@ -161,6 +182,91 @@ TEST_F(MqttPublish, ABrokerThatRefusesNeverHoldsUpTheFile) {
   ASSERT_TRUE(reader.Open(Folder() + "/plant.txt"));
   EXPECT_GE(reader.RecordCount(), 3);
   EXPECT_TRUE(ReadWholeFile(Folder() + "/plant.txt").ends_with("\r\nEnd\r\n"));
+}
+
+TEST_F(MqttPublish, ALoginFromAPasswordFileWithAStableClientIdAndStaleStationsCleared) {
+  ASSERT_TRUE(Shell("mosquitto_passwd -b -c broker.passwd rec right"));
+  broker_ =
+      std::make_unique<Broker>(Folder(), BrokerSetup{.passwordFile = Folder() + "/broker.passwd"});
+  broker_->Start();
+  // A station recorded before on this prefix, no longer among the addresses.
+  const std::string pub = "mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker_->Port());
+  ASSERT_TRUE(Shell(pub + " -r -t plant/bus1/7/state -m online && " + pub +
+                    " -r -t plant/bus1/7/pv -m 20.0"));
+  ASSERT_EQ(broker_->Retained("plant/bus1/7/#").size(), 2u);
+  ASSERT_TRUE(
+      Shell("printf 'right\\n' > right.pw && printf 'wrong\\n' > wrong.pw && chmod 600 "
+            "right.pw wrong.pw"));
+  const std::string url = "mqtt://rec@127.0.0.1:" + std::to_string(broker_->Port()) + "/plant/bus1";
+
+  const Finished good = RecordBriefly({url, "--mqtt-password-file", "right.pw"}, "good.txt");
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_EQ(Count(good.err, "cannot publish"), 0) << good.err;
+  const Messages retained = broker_->Retained("plant/bus1/#");
+  EXPECT_EQ(retained.at("plant/bus1/1/pv"), "25.0");
+  EXPECT_FALSE(retained.contains("plant/bus1/7/state"));
+  EXPECT_FALSE(retained.contains("plant/bus1/7/pv"));
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_NE(broker_->Log().find(std::string("as vidava-record-") + host + "-plant/bus1 "),
+            std::string::npos)
+      << broker_->Log();
+
+  const Finished refused = RecordBriefly({url, "--mqtt-password-file", "wrong.pw"}, "bad.txt");
+  EXPECT_EQ(refused.exitCode, 0) << refused.err;
+  EXPECT_EQ(Count(refused.err, "cannot publish"), 1) << refused.err;
+  EXPECT_EQ(Count(refused.err, "the broker refused the login"), 1) << refused.err;
+  EXPECT_EQ(Count(refused.err, "when the broker is back"), 0) << refused.err;
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Folder() + "/bad.txt"));
+  EXPECT_GE(reader.RecordCount(), 2);
+}
+
+TEST_F(MqttPublish, TlsWithTheBrokersAuthorityAndNotWithAnother) {
+  // A test authority, a broker certificate it signed for 127.0.0.1, and a stranger authority.
+  const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  ASSERT_TRUE(Shell("openssl req -x509 " + key +
+                    " -keyout ca.key -out ca.pem -days 2 -subj /CN=vidava-test-ca && "
+                    "openssl req -x509 " +
+                    key +
+                    " -keyout other.key -out other.pem -days 2 -subj /CN=other-ca && "
+                    "openssl req " +
+                    key +
+                    " -keyout server.key -out server.csr -subj /CN=127.0.0.1 && "
+                    "printf 'subjectAltName=IP:127.0.0.1\\n' > server.ext && "
+                    "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial "
+                    "-out server.pem -days 2 -extfile server.ext"));
+  broker_ = std::make_unique<Broker>(Folder(), BrokerSetup{.caFile = Folder() + "/ca.pem",
+                                                           .certFile = Folder() + "/server.pem",
+                                                           .keyFile = Folder() + "/server.key"});
+  broker_->Start();
+  const std::string url = "mqtts://127.0.0.1:" + std::to_string(broker_->TlsPort()) + "/plant/bus1";
+
+  const Finished stranger = RecordBriefly({url, "--mqtt-ca", "other.pem"}, "stranger.txt");
+  EXPECT_EQ(stranger.exitCode, 0) << stranger.err;
+  EXPECT_EQ(Count(stranger.err, "TLS failed"), 1) << stranger.err;
+  EXPECT_TRUE(broker_->Retained("plant/bus1/#").empty());
+
+  const Finished trusted = RecordBriefly({url, "--mqtt-ca", "ca.pem"}, "trusted.txt");
+  EXPECT_EQ(trusted.exitCode, 0) << trusted.err;
+  EXPECT_EQ(Count(trusted.err, "cannot publish"), 0) << trusted.err;
+  EXPECT_EQ(broker_->Retained("plant/bus1/#")["plant/bus1/2/pv"], "-12.5");
+}
+
+// What libmosquitto itself would refuse later is refused before the recording starts.
+TEST(MqttSetup, PrefixesAndFilesTheClientCannotUseAreSaidAtStart) {
+  const auto problem = [](const std::string& prefix, const std::string& passwordFile = "") {
+    MqttTarget target{.host = "broker", .port = 1883, .prefix = prefix};
+    return MqttPublisher::SetupProblem(target, MqttLogin{.passwordFile = passwordFile});
+  };
+  EXPECT_EQ(problem("plant/bus1"), "");
+  EXPECT_EQ(problem("pl\xffnt"), "the --mqtt PREFIX is not valid UTF-8 text");
+  EXPECT_EQ(problem("pl\xc0\x80nt"), "the --mqtt PREFIX is not valid UTF-8 text");
+  EXPECT_EQ(problem(std::string(70000, 'p')),
+            "the --mqtt PREFIX is too long: a topic has at most 65535 bytes");
+  EXPECT_EQ(problem("plant", "/nonexistent/vidava.pw"),
+            "--mqtt-password-file names /nonexistent/vidava.pw, which cannot be read: No such "
+            "file or directory");
 }
 
 }  // namespace

@@ -117,8 +117,10 @@ TEST_P(CutRecordTest, ShowsEveryCompleteLine) {
   EXPECT_FALSE(block.broken);
   EXPECT_EQ(block.points, 2);
   std::ostringstream csv;
-  WriteCsv(reader, csv);
-  EXPECT_EQ(csv.str(), "time,slot 1 (station 1)\r\n00:00:00,0.1\r\n00:00:01,0.2\r\n");
+  WriteCsv(reader, QDate(2026, 12, 13), csv);
+  EXPECT_EQ(csv.str(),
+            "time,slot 1 (station 1) PV,slot 1 (station 1) SV\r\n2026-12-13T00:00:00,0.1,0.1\r\n"
+            "2026-12-13T00:00:01,0.2,0.2\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
