@@ -129,16 +129,24 @@ bool GivesLine(const RecordOptions& o) {
          o.rotation != Rotation::None || o.mqtt || o.rejoin;
 }
 
-// Each period's file needs a name of its own, or one would replace another.
+std::string FieldList(const std::vector<std::string>& fields) {
+  std::string list;
+  for (const std::string& field : fields) list += (list.empty() ? "" : " ") + field;
+  return list;
+}
+
+// Each period's file needs a name of its own, or a later period would find an earlier one's.
 void CheckFileName(const RecordOptions& o) {
   if (const std::optional<std::string> unknown = UnknownTimeField(o.out))
     throw ArgumentError("--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '" +
                         *unknown + "'");
-  const std::optional<std::string> needed = NeededTimeField(o.rotation);
-  if (needed && !HasTimeField(o.out, *needed))
+  const std::vector<std::string> missing = MissingTimeFields(o.out, o.rotation);
+  if (!missing.empty())
     throw ArgumentError(
         "--rotate " + std::string(o.rotation == Rotation::Hourly ? "hourly" : "daily") + " needs " +
-        *needed + " in --out, so that each file gets its own name (like plant-%Y%m%d-%H%M%S.txt)");
+        FieldList(NeededTimeFields(o.rotation)) +
+        " in --out, so that each file of a year gets its own name; missing: " + FieldList(missing) +
+        " (like plant-%Y%m%d-%H%M%S.txt)");
 }
 
 void CheckCombination(RecordOptions& o, bool widthGiven) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTimeZone>
 #include <stdexcept>
 
 #include "recorder/RecordRotation.h"
@@ -46,9 +47,18 @@ TEST(RecordFilePattern, FieldsAreCheckedAndEachPeriodHasItsKey) {
   EXPECT_TRUE(HasTimeField("p-%Y%m%d-%H.txt", "%H"));
   EXPECT_FALSE(HasTimeField("p-%%H.txt", "%H"));
   EXPECT_FALSE(HasTimeField("p-%Y%m.txt", "%d"));
-  EXPECT_EQ(NeededTimeField(Rotation::Hourly), "%H");
-  EXPECT_EQ(NeededTimeField(Rotation::Daily), "%d");
-  EXPECT_EQ(NeededTimeField(Rotation::None), std::nullopt);
+  using Fields = std::vector<std::string>;
+  EXPECT_EQ(MissingTimeFields("bus-%H.txt", Rotation::Hourly), (Fields{"%Y", "%m", "%d"}));
+  EXPECT_EQ(MissingTimeFields("%Y/%m/bus1-%d.txt", Rotation::Daily), Fields{});
+  EXPECT_EQ(MissingTimeFields("%Y/%m/bus1-%d.txt", Rotation::Hourly), Fields{"%H"});
+  EXPECT_EQ(MissingTimeFields("plant.txt", Rotation::None), Fields{});
+  EXPECT_TRUE(HasTimeFields("p-%S.txt"));
+  EXPECT_FALSE(HasTimeFields("100%%-%%H.txt"));
+
+  EXPECT_EQ(NumberedName("bus1-13.txt", 1), "bus1-13.txt");
+  EXPECT_EQ(NumberedName("bus1-13.txt", 2), "bus1-13-2.txt");
+  EXPECT_EQ(NumberedName("2026.12/bus1", 3), "2026.12/bus1-3");
+  EXPECT_EQ(NumberedName("/data/.bus1", 2), "/data/.bus1-2");
   EXPECT_EQ(RotationByName("hourly"), Rotation::Hourly);
   EXPECT_EQ(RotationByName("weekly"), std::nullopt);
 
@@ -60,6 +70,11 @@ TEST(RecordFilePattern, FieldsAreCheckedAndEachPeriodHasItsKey) {
   EXPECT_EQ(PeriodKey(Rotation::Daily, hourStart), PeriodKey(Rotation::Daily, lastSecond));
   EXPECT_NE(PeriodKey(Rotation::Daily, lastSecond), PeriodKey(Rotation::Daily, midnight));
   EXPECT_EQ(PeriodKey(Rotation::None, lastSecond), PeriodKey(Rotation::None, midnight));
+  // Autumn's repeated hour is an hour of its own; its day is the same day.
+  const QDateTime summer(QDate(2026, 10, 25), QTime(2, 30), QTimeZone(7200));
+  const QDateTime winter(QDate(2026, 10, 25), QTime(2, 30), QTimeZone(3600));
+  EXPECT_NE(PeriodKey(Rotation::Hourly, summer), PeriodKey(Rotation::Hourly, winter));
+  EXPECT_EQ(PeriodKey(Rotation::Daily, summer), PeriodKey(Rotation::Daily, winter));
 }
 
 // Cycles on both sides of 23:00 and of midnight; cycle i records PV i at slot 2.
