@@ -92,6 +92,7 @@ void MqttPublisher::PublishCycle(const QDateTime& time,
                                  const std::vector<StationReading>& readings) {
   std::lock_guard lock(mutex_);
   ReportOutage();
+  ReportResumed();
   const bool sending = connected_ && unacknowledged_ <= MostUnacknowledged;
   for (const StationReading& reading : readings) {
     if (!reading.pv || !reading.sv) continue;
@@ -165,6 +166,14 @@ void MqttPublisher::ReportOutage() {
   errors_ << "vidava-record: cannot publish to mqtt://" + target_.host + ":" +
                  std::to_string(target_.port) + " (" + outageReason_ +
                  "); the recording goes on, publishing resumes when the broker is back\n"
+          << std::flush;
+}
+
+void MqttPublisher::ReportResumed() {
+  if (resumesReported_ == outagesReported_ || !connected_) return;
+  resumesReported_ = outagesReported_;
+  errors_ << "vidava-record: publishing to mqtt://" + target_.host + ":" +
+                 std::to_string(target_.port) + " again\n"
           << std::flush;
 }
 

@@ -60,6 +60,8 @@ class MqttPublisher {
   void PublishStation(const Station& station);
   void BeginOutage(const std::string& reason);
   void ReportOutage();
+  // Once the broker takes messages again after an outage that was told.
+  void ReportResumed();
 
   MqttTarget target_;
   int interval_;
@@ -78,6 +80,7 @@ class MqttPublisher {
   bool inOutage_ = false;
   int outages_ = 0;          // begun so far
   int outagesReported_ = 0;  // of them told on errors_
+  int resumesReported_ = 0;  // outages told whose end was told too
   std::string outageReason_;
   int unacknowledged_ = 0;  // QoS 1 messages the broker has not confirmed
   int acknowledgedMid_ = 0;

@@ -211,7 +211,8 @@ TEST(RecordArguments, TheServiceExampleIsARecordingThatPublishes) {
 TEST(RecordArguments, HelpSaysTheExitStatuses) {
   // The exit statuses a service manager acts on.
   const std::string help = RecordHelpText();
-  EXPECT_NE(help.find("1 the port or a\nfile failed, or no station answers any more; 2 bad"),
+  EXPECT_NE(help.find("1 the port or a\nfile failed, or with --rejoin 0 no station answers any "
+                      "more; 2 bad arguments"),
             std::string::npos)
       << help;
 }
