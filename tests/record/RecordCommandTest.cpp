@@ -273,7 +273,8 @@ TEST_P(RecordOutage, GapLinesThenValuesAgainInOneFile) {
   for (int n : {1, 2, 3}) {
     EXPECT_NE(read.values[n][0], NoData);
     EXPECT_NE(read.values[n][read.block.points - 1], NoData)
-        << "station " << n << "\n" << ReadWholeFile(Record()) << finished.err;
+        << "station " << n << "\n"
+        << ReadWholeFile(Record()) << finished.err;
   }
   EXPECT_TRUE(ReadWholeFile(Record()).ends_with("\r\nEnd\r\n"));
 }
@@ -397,6 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "vidava-record: plant.txt exists: add --force to replace it, or choose "
                     "another --out",
                     2},
+        MessageCase{"OutCannotBeMade",
+                    Recording({"--port", "PORT", "--out", "notes.txt/plant.txt"}),
+                    "vidava-record: Cannot create file notes.txt/plant.txt: Not a directory", 1},
         MessageCase{"PortMissing",
                     Recording({"--port", "/dev/vidava-no-such-port", "--out", "new.txt"}),
                     "vidava-record: cannot open the port: /dev/vidava-no-such-port does not "
