@@ -111,9 +111,9 @@ void CheckSent(const testing::ScriptedLink& link, size_t before, const PollState
 }
 
 // A line that changed what a slot holds must be a valid read reply from the station asked,
-// holding at least the words asked.
+// holding at least the words asked. Noise before the reply's ':' is no part of it.
 void CheckValuesChanged(const std::string& line, int address, int words) {
-  const Reply r = ParseReply(line.substr(0, MaxReplyChars));
+  const Reply r = ParseReply(ReplyStart(line.substr(0, MaxReplyChars)));
   FUZZ_REQUIRE(r.hasColon && r.valid && r.address == address);
   FUZZ_REQUIRE(words > 0 && r.WordCount() >= static_cast<size_t>(words));
 }

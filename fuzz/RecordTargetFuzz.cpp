@@ -28,16 +28,21 @@ void CheckUrl(std::string_view text) {
                read->prefix == target->prefix);
 }
 
-// A pattern that passes the check for its rotation names the files of two periods apart.
+// A pattern that passes the check for its rotation names the files of a year's periods apart,
+// and one without time fields names its one file.
 void CheckPattern(std::string_view pattern) {
   const QDateTime morning(QDate(2026, 12, 13), QTime(8, 0, 0));
   const std::string name = RecordFileName(pattern, morning);
   if (pattern.find('%') == std::string_view::npos) FUZZ_REQUIRE(name == pattern);
   if (UnknownTimeField(pattern)) return;
-  if (HasTimeField(pattern, *NeededTimeField(Rotation::Hourly)))
-    FUZZ_REQUIRE(name != RecordFileName(pattern, morning.addSecs(3600)));
-  if (HasTimeField(pattern, *NeededTimeField(Rotation::Daily)))
-    FUZZ_REQUIRE(name != RecordFileName(pattern, morning.addDays(1)));
+  if (!HasTimeFields(pattern)) FUZZ_REQUIRE(name == RecordFileName(pattern, morning.addDays(1)));
+  for (const QDateTime& later :
+       {morning.addSecs(3600), morning.addDays(1), morning.addMonths(1), morning.addDays(364)}) {
+    if (MissingTimeFields(pattern, Rotation::Hourly).empty())
+      FUZZ_REQUIRE(name != RecordFileName(pattern, later));
+    if (MissingTimeFields(pattern, Rotation::Daily).empty() && later.date() != morning.date())
+      FUZZ_REQUIRE(name != RecordFileName(pattern, later));
+  }
 }
 
 }  // namespace

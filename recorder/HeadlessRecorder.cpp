@@ -1,6 +1,7 @@
 #include "recorder/HeadlessRecorder.h"
 
 #include <QTime>
+#include <algorithm>
 #include <ostream>
 
 #include "recorder/ChartScale.h"
@@ -16,12 +17,18 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
   link_.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
     engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
   });
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (!state_.Recording()) return;
-    ProbeDroppedSlots();
-    if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
-    engine_.SampleTick();
-  });
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+}
+
+void HeadlessRecorder::Tick() {
+  if (!state_.Recording()) return;
+  if (busAway_ && !engine_.RecAwaitingReply() && std::chrono::steady_clock::now() >= reopenAt_)
+    ReopenPort();
+  ProbeDroppedSlots();
+  // Nothing can be asked: the cycle is a line of gaps.
+  if (!link_.Open() || engine_.FirstUsedSlot() == 0) return WriteGapLine();
+  if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
+  engine_.SampleTick();
 }
 
 void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
@@ -32,6 +39,8 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   recorded_ = state_.TraceAddress;
   state_.SampleSeconds = setup.interval;
   rejoin_ = std::chrono::seconds(setup.rejoin);
+  line_ = line;
+  busAway_ = false;
   OpenLink(link_, line, engine_.Exchange().TimeoutTicks(), engine_.Exchange().TimeoutTrigger());
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
@@ -60,6 +69,7 @@ void HeadlessRecorder::Finish() {
 }
 
 void HeadlessRecorder::SampleRead(int slot, int pv, int sv) {
+  if (busAway_) BusBack(slot);
   try {
     writer_.AppendSampleFields(slot, pv, sv);
   } catch (const std::exception& error) {
@@ -139,9 +149,19 @@ void HeadlessRecorder::SlotDropped(int slot) {
   nextProbe_[slot] = std::chrono::steady_clock::now() + rejoin_;
 }
 
-// An unattended recording should not lose the rest of the night to a short glitch.
+// An unattended recording should not lose the rest of the night to a short glitch. While the
+// whole bus is away one station is asked each cycle, in turn, so the cycle keeps its time.
 void HeadlessRecorder::ProbeDroppedSlots() {
   if (rejoin_.count() == 0) return;
+  if (busAway_ && !AnyStationInUse()) {
+    for (int tried = 0; tried < TraceSlots; ++tried) {
+      const int n = nextAwayProbe_;
+      nextAwayProbe_ = n % TraceSlots + 1;
+      if (recorded_[n] == 0) continue;
+      engine_.ProbeSlot(n, recorded_[n]);
+      return;
+    }
+  }
   const auto now = std::chrono::steady_clock::now();
   for (int n = 1; n <= TraceSlots; ++n) {
     if (recorded_[n] == 0 || state_.TraceAddress[n] != 0 || nextProbe_[n] > now) continue;
@@ -151,19 +171,77 @@ void HeadlessRecorder::ProbeDroppedSlots() {
 }
 
 void HeadlessRecorder::SlotRejoined(int slot) {
-  status_ << "vidava-record: station " << recorded_[slot] << " answers again" << std::endl;
+  if (busAway_)
+    BusBack(slot);
+  else
+    status_ << "vidava-record: station " << recorded_[slot] << " answers again" << std::endl;
   if (onStationState) onStationState(recorded_[slot], false);
+}
+
+bool HeadlessRecorder::AnyStationInUse() const {
+  return std::any_of(state_.TraceAddress.begin() + 1, state_.TraceAddress.end(),
+                     [](int address) { return address != 0; });
 }
 
 void HeadlessRecorder::NothingLeft() {
   // A port that hung up says why (a device server that closed the connection, say).
   const std::string hangUp = link_.HangUpReason();
-  Fail("no station answers any more" + (hangUp.empty() ? "" : " (" + hangUp + ")") +
-       "; the record file is finished (check the line and the stations, then start again)");
+  const std::string why = hangUp.empty() ? "" : " (" + hangUp + ")";
+  if (rejoin_.count() == 0)
+    return Fail("no station answers any more" + why +
+                "; the record file is finished (check the line and the stations; a service "
+                "restarts vidava-record by itself, by hand start it again, and --rejoin keeps "
+                "a recording going through an outage)");
+  BusAway("no station answers" + why);
+  // The cycle that lost the last station still gets its line.
+  WriteGapLine();
 }
 
 void HeadlessRecorder::LinkFailed(const std::string& reason) {
-  Fail("the serial port failed: " + reason);
+  if (rejoin_.count() == 0) return Fail("the serial port failed: " + reason);
+  BusAway("the serial port failed: " + reason);
+  link_.SetOpen(false);
+  WriteGapLine();
+}
+
+void HeadlessRecorder::BusAway(const std::string& reason) {
+  if (busAway_) return;
+  status_ << "vidava-record: " << reason
+          << "; the recording goes on with gap lines, opens the port again and asks the "
+             "stations each cycle until the bus is back"
+          << std::endl;
+  busAway_ = true;
+  reopenAt_ = std::chrono::steady_clock::now();
+  reopenPause_ = std::chrono::seconds(1);
+}
+
+// Whatever is still dropped is asked at the next cycle, not a whole rejoin period later.
+void HeadlessRecorder::BusBack(int slot) {
+  busAway_ = false;
+  status_ << "vidava-record: the bus is back (station " << recorded_[slot]
+          << " answers); every station is read again" << std::endl;
+  for (int n = 1; n <= TraceSlots; ++n) nextProbe_[n] = {};
+}
+
+// A port that hung up or disappeared (an adapter unplugged, a device server restarted) only
+// works again when opened anew. Local devices open at once; each attempt is one per cycle at
+// most, with pauses that double up to the rejoin period.
+void HeadlessRecorder::ReopenPort() {
+  link_.SetOpen(false);
+  try {
+    OpenLink(link_, line_, engine_.Exchange().TimeoutTicks(), engine_.Exchange().TimeoutTrigger());
+  } catch (const SerialError&) {
+    // Still away; the next attempt follows after the pause.
+  }
+  reopenAt_ = std::chrono::steady_clock::now() + reopenPause_;
+  reopenPause_ = std::min(reopenPause_ * 2, std::max(rejoin_, std::chrono::seconds(1)));
+}
+
+// Also ends a cycle cut short, so the next one starts at the first slot.
+void HeadlessRecorder::WriteGapLine() {
+  state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
+  cycleClock_.CycleStarted();
+  CycleCompleted();
 }
 
 void HeadlessRecorder::Fail(const std::string& reason) {

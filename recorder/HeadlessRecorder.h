@@ -13,10 +13,10 @@
 #include "recorder/RecorderState.h"
 #include "recorder/RotatingRecordFile.h"
 #include "recorder/SamplingEngine.h"
+#include "ui/LineSettings.h"
 
 namespace vidava {
 class ISerialLink;
-struct LineChoice;
 }  // namespace vidava
 
 namespace vidava::recorder {
@@ -32,7 +32,9 @@ class HeadlessRecorder : private SamplingEngine::Listener {
     std::string out;             // may hold time fields; see RotatingRecordFile
     Rotation rotation = Rotation::None;
     bool force = false;  // replace an existing record file
-    // A dropped station is asked again this often in its slot's place; 0: never.
+    // A dropped station is asked again this often in its slot's place; 0: never, and the
+    // recording ends when no station is left or the port fails. Otherwise an outage of the
+    // whole bus is recorded as gap lines until it answers again.
     int rejoin = 0;  // seconds
   };
 
@@ -47,8 +49,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   // when the file cannot be written.
   void Finish();
 
-  // Called once when the recording ends by itself (exit code: 1, every station stopped
-  // answering, the serial port failed or the file failed).
+  // Called once when the recording ends by itself (exit code: 1, the file failed, or without
+  // rejoin every station stopped answering or the serial port failed).
   std::function<void(int)> onEnded;
   // Each completed cycle after its line is written, every recorded station in slot order.
   std::function<void(const QDateTime&, const std::vector<StationReading>&)> onCycle;
@@ -65,7 +67,15 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void ControllerLost() override {}
   void LinkFailed(const std::string& reason) override;
   void SlotRejoined(int slot) override;
+  void Tick();
   void ProbeDroppedSlots();
+  // The bus went away (no station answers, the port failed): said once, then a gap line each
+  // cycle while the port is reopened with growing pauses and the stations are asked in turn.
+  void BusAway(const std::string& reason);
+  void BusBack(int slot);
+  void ReopenPort();
+  void WriteGapLine();
+  bool AnyStationInUse() const;
   void Fail(const std::string& reason);
   void StatusLine();
   void NoteSlowCycle();
@@ -85,6 +95,11 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   bool slowNoted_ = false;  // cycles longer than the interval are reported once
   // When each dropped slot's station is asked again.
   PerTrace<std::chrono::steady_clock::time_point> nextProbe_{};
+  LineChoice line_;        // for opening the port again
+  bool busAway_ = false;   // no station in use answers, or the port failed
+  int nextAwayProbe_ = 1;  // the slot asked next while the bus is away
+  std::chrono::steady_clock::time_point reopenAt_{};
+  std::chrono::seconds reopenPause_{1};
 };
 
 }  // namespace vidava::recorder

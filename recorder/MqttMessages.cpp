@@ -1,5 +1,7 @@
 #include "recorder/MqttMessages.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -33,15 +35,22 @@ bool Fail(std::string* problem, std::string text) {
   return false;
 }
 
-// A host name or IPv4 address; in brackets also an IPv6 address, with a zone after "%".
-bool HostText(std::string_view host, bool bracketed) {
-  if (host.empty()) return false;
-  for (char c : host) {
-    const bool plain =
-        std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
-    if (!plain && !(bracketed && (c == ':' || c == '%'))) return false;
-  }
-  return true;
+bool HostNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+}
+
+bool HostName(std::string_view host) {
+  return !host.empty() && std::all_of(host.begin(), host.end(), HostNameChar);
+}
+
+// In brackets only an IPv6 address, with an interface's zone after "%" (fe80::1%eth0): other
+// text there would be written out again without the brackets and read back differently.
+bool Ipv6Address(std::string_view host) {
+  const size_t percent = host.find('%');
+  const std::string address(host.substr(0, percent));
+  in6_addr parsed{};
+  if (inet_pton(AF_INET6, address.c_str(), &parsed) != 1) return false;
+  return percent == std::string_view::npos || HostName(host.substr(percent + 1));
 }
 
 std::optional<int> PortNumber(std::string_view text) {
@@ -81,7 +90,7 @@ std::optional<MqttTarget> ParseMqttUrl(std::string_view url, std::string* proble
       Fail(problem, "a password has no place in the address: give it in --mqtt-password-file");
       return std::nullopt;
     }
-    if (user.empty() || !HostText(user, false)) {
+    if (!HostName(user)) {
       Fail(problem, "the USER before @ must be a plain name (letters, digits, . - _)");
       return std::nullopt;
     }
@@ -101,7 +110,7 @@ std::optional<MqttTarget> ParseMqttUrl(std::string_view url, std::string* proble
   } else {
     target.host = std::string(authority.substr(0, hostEnd));
   }
-  if (!HostText(target.host, bracketed)) {
+  if (!(bracketed ? Ipv6Address(target.host) : HostName(target.host))) {
     Fail(problem, "the HOST must be a name, an IPv4 address or an IPv6 address in brackets");
     return std::nullopt;
   }

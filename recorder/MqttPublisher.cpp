@@ -190,6 +190,7 @@ void MqttPublisher::PublishCycle(const QDateTime& time,
                                  const std::vector<StationReading>& readings) {
   std::lock_guard lock(mutex_);
   ReportOutage();
+  ReportResumed();
   const bool sending = connected_ && unacknowledged_ <= MostUnacknowledged;
   for (const StationReading& reading : readings) {
     if (!reading.pv || !reading.sv) continue;
@@ -307,6 +308,12 @@ void MqttPublisher::ReportOutage() {
       break;
   }
   errors_ << std::flush;
+}
+
+void MqttPublisher::ReportResumed() {
+  if (resumesReported_ == outagesReported_ || !connected_) return;
+  resumesReported_ = outagesReported_;
+  errors_ << "vidava-record: publishing to " << MqttUrlText(target_) << " again\n" << std::flush;
 }
 
 // The callbacks run on libmosquitto's thread.

@@ -71,6 +71,8 @@ class MqttPublisher {
   void PublishStation(const Station& station);
   void BeginOutage(Trouble trouble, const std::string& reason);
   void ReportOutage();
+  // Once the broker takes messages again after an outage that was told.
+  void ReportResumed();
   // After a connection ends: how long to wait before the next attempt.
   void ChoosePause();
   // Retained topics of a station this recording does not record are a station that was
@@ -98,6 +100,7 @@ class MqttPublisher {
   bool inOutage_ = false;
   int outages_ = 0;          // begun so far
   int outagesReported_ = 0;  // of them told on errors_
+  int resumesReported_ = 0;  // outages told whose end was told too
   Trouble trouble_ = Trouble::Away;
   std::string outageReason_;
   std::string refusedPublish_;       // a publish the client refused, not yet told

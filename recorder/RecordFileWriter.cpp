@@ -19,16 +19,28 @@ RecordFileWriter::~RecordFileWriter() {
   }
 }
 
-void RecordFileWriter::Create(const std::string& path, const std::array<int, TraceSlots>& addresses,
-                              int sampleSeconds) {
+bool RecordFileWriter::Create(const std::string& path, const std::array<int, TraceSlots>& addresses,
+                              int sampleSeconds, bool replace) {
   if (file_) FinishRecordFile();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) Fail("Cannot create file " + path);
+  // Without replace the name is taken only if it is free, in one step, so nothing that
+  // appeared meanwhile is emptied.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL), 0666);
+  if (fd < 0 && !replace && errno == EEXIST) return false;
+  if (fd < 0) Fail("Cannot create file " + path);
+  file_ = fdopen(fd, "wb");
+  if (!file_) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    Fail("Cannot create file " + path);
+  }
   addresses_ = addresses;
   RecordLine = {};
   WriteLine(HeaderLine(addresses, sampleSeconds));
   SyncFolder();
+  return true;
 }
 
 void RecordFileWriter::AppendSampleFields(int slot, int pv, int sv) {

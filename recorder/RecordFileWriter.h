@@ -22,9 +22,10 @@ class RecordFileWriter {
   // A file still open is finished, so a clean exit leaves a complete file.
   ~RecordFileWriter();
 
-  // Creates (or replaces) the file at path, the header naming the slots that get a field group.
-  void Create(const std::string& path, const std::array<int, TraceSlots>& addresses,
-              int sampleSeconds);
+  // Creates (or, with replace, replaces) the file at path, the header naming the slots that get
+  // a field group. False, with nothing touched, when the file exists and replace is off.
+  bool Create(const std::string& path, const std::array<int, TraceSlots>& addresses,
+              int sampleSeconds, bool replace = true);
   bool RecordFileOpen() const { return file_ != nullptr; }
 
   // The values of slot (1..8) in the cycle in progress; ignored for slots not in the header.

@@ -187,8 +187,14 @@ int Record(int argc, char** argv, const RecordOptions& options) {
   if (std::filesystem::is_directory(options.out))
     return Failed(options.out + " is a folder: --out takes a file name, such as " +
                   (std::filesystem::path(options.out) / "plant.txt").string());
-  if (!options.force && std::filesystem::exists(options.out))
-    return Failed(options.out + " exists: add --force to replace it, or choose another --out");
+  // A name with time fields never replaces a file: a taken one gets the next free number.
+  std::error_code unknown;  // a name that cannot be checked fails at its creation, with why
+  if (!options.force && !HasTimeFields(options.out) &&
+      std::filesystem::exists(options.out, unknown)) {
+    std::cerr << "vidava-record: " << options.out
+              << " exists: add --force to replace it, or choose another --out\n";
+    return ExitBadArguments;
+  }
   // A device given by path is reached as COM1, the way the windows reach a mapped device.
   if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
   if (options.mqtt) {

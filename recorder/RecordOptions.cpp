@@ -151,16 +151,24 @@ bool GivesLine(const RecordOptions& o) {
          o.rotation != Rotation::None || o.mqtt || o.rejoin;
 }
 
-// Each period's file needs a name of its own, or one would replace another.
+std::string FieldList(const std::vector<std::string>& fields) {
+  std::string list;
+  for (const std::string& field : fields) list += (list.empty() ? "" : " ") + field;
+  return list;
+}
+
+// Each period's file needs a name of its own, or a later period would find an earlier one's.
 void CheckFileName(const RecordOptions& o) {
   if (const std::optional<std::string> unknown = UnknownTimeField(o.out))
     throw ArgumentError("--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '" +
                         *unknown + "'");
-  const std::optional<std::string> needed = NeededTimeField(o.rotation);
-  if (needed && !HasTimeField(o.out, *needed))
+  const std::vector<std::string> missing = MissingTimeFields(o.out, o.rotation);
+  if (!missing.empty())
     throw ArgumentError(
         "--rotate " + std::string(o.rotation == Rotation::Hourly ? "hourly" : "daily") + " needs " +
-        *needed + " in --out, so that each file gets its own name (like plant-%Y%m%d-%H%M%S.txt)");
+        FieldList(NeededTimeFields(o.rotation)) +
+        " in --out, so that each file of a year gets its own name; missing: " + FieldList(missing) +
+        " (like plant-%Y%m%d-%H%M%S.txt)");
 }
 
 // The broker options beside --mqtt belong to it, and to the kind of address they serve.
@@ -258,15 +266,20 @@ std::string RecordHelpText() {
          "each station is read once; Ctrl-C (SIGINT) or SIGTERM finishes the file with End.\n"
          "Every completed line is on the disk before the next cycle starts. A station that\n"
          "stops answering is dropped and the recording goes on; its values are written as\n"
-         "32768 (a gap in the Viewer, empty in the CSV) until it answers again.\n"
+         "32768 (a gap in the Viewer, empty in the CSV) until it answers again. When the\n"
+         "whole bus is away (no station answers, the port hung up or disappeared), a line of\n"
+         "gaps is written each cycle, the port is opened again with growing pauses, and the\n"
+         "stations are read again when the bus is back (unless --rejoin is 0).\n"
          "\n"
          "  --addresses LIST   station addresses (1..255) of slots 1.. in order, comma separated\n"
          "  --interval SECONDS sample time, 1 to 120 seconds\n"
-         "  --out FILE         the record file to write; an existing one only with --force.\n"
-         "                     %Y %m %d %H %M %S in it are the file's start time (%% a %)\n"
+         "  --out FILE         the record file to write. %Y %m %d %H %M %S in it are the\n"
+         "                     file's start time (%% a %); a file so named is never replaced:\n"
+         "                     a name that is taken gets the next free number (bus1-13-2.txt).\n"
+         "                     A name without them that exists is replaced only with --force\n"
          "  --rotate PERIOD    hourly or daily: a new file at each hour or midnight of local\n"
-         "                     time, each complete with header and End; --out needs %H\n"
-         "                     (hourly) or %d (daily)\n"
+         "                     time, each complete with header and End; --out needs %Y %m\n"
+         "                     %d, and hourly %H, so no name comes again within a year\n"
          "  --mqtt URL         also publish each cycle to the MQTT broker at\n"
          "                     mqtt://[USER@]HOST[:PORT]/PREFIX (port 1883 when left out), or\n"
          "                     with TLS at mqtts://... (port 8883): QoS 1, PREFIX/status,\n"
@@ -282,7 +295,8 @@ std::string RecordHelpText() {
          "  --mqtt-client-id ID\n"
          "                     the client id (default vidava-record-HOSTNAME-PREFIX)\n"
          "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
-         "                     cycle (0 to 3600, default 60; 0: a dropped station stays out)\n"
+         "                     cycle (0 to 3600, default 60; 0: a dropped station stays out,\n"
+         "                     and the recording ends when none is left or the port fails)\n"
          "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
          "                     a device), a device path such as /dev/ttyUSB0, or a bus behind\n"
          "                     a device server: tcp://HOST:PORT or rfc2217://HOST:PORT\n"
@@ -307,7 +321,8 @@ std::string RecordHelpText() {
          "  --help             show this text\n"
          "\n"
          "Exit status: 0 finished by SIGINT or SIGTERM, or an export done; 1 the port or a\n"
-         "file failed, or no station answers any more; 2 bad arguments.\n";
+         "file failed, or with --rejoin 0 no station answers any more; 2 bad arguments, or\n"
+         "a --out without time fields that exists, without --force.\n";
 }
 
 }  // namespace vidava::recorder

@@ -133,10 +133,13 @@ RecordReader::Block RecordReader::Read(int64_t first, int k, const TraceColumns&
 
 bool RecordReader::Store(std::string_view record, const TraceColumns& TraceBuffer,
                          const TraceColumns* setValues, Block& block) const {
-  // The file got shorter since it was opened, or a power failure left NUL bytes where lines
-  // were never written: its data ends here.
+  // The file got shorter since it was opened, or a power failure left NUL bytes where the rest
+  // was never written: its data ends here. NUL bytes with text after them are the line's own,
+  // and its fields say whether it is good, as they did for the first line at opening.
+  const size_t nul = record.find('\0');
   if (record.size() < static_cast<size_t>(recordLength_) ||
-      record.find('\0') != std::string_view::npos)
+      (nul != std::string_view::npos &&
+       record.find_first_not_of('\0', nul) == std::string_view::npos))
     return false;
   // A line of another length than the first: seeking cannot find the lines after it.
   if (!record.ends_with("\r\n")) {

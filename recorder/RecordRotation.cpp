@@ -39,16 +39,24 @@ std::optional<std::string> UnknownTimeField(std::string_view pattern) {
   return std::nullopt;
 }
 
-std::optional<std::string> NeededTimeField(Rotation rotation) {
+std::vector<std::string> NeededTimeFields(Rotation rotation) {
   switch (rotation) {
     case Rotation::Hourly:
-      return "%H";
+      return {"%Y", "%m", "%d", "%H"};
     case Rotation::Daily:
-      return "%d";
+      return {"%Y", "%m", "%d"};
     case Rotation::None:
       break;
   }
-  return std::nullopt;
+  return {};
+}
+
+std::vector<std::string> MissingTimeFields(std::string_view pattern, Rotation rotation) {
+  std::vector<std::string> missing;
+  for (const std::string& field : NeededTimeFields(rotation)) {
+    if (!HasTimeField(pattern, field)) missing.push_back(field);
+  }
+  return missing;
 }
 
 bool HasTimeField(std::string_view pattern, std::string_view field) {
@@ -56,6 +64,13 @@ bool HasTimeField(std::string_view pattern, std::string_view field) {
     if (pattern[i] != '%') continue;
     if (pattern.substr(i, 2) == field) return true;
     ++i;  // "%%H" is a percent sign and an H
+  }
+  return false;
+}
+
+bool HasTimeFields(std::string_view pattern) {
+  for (const TimeField& field : TimeFields) {
+    if (HasTimeField(pattern, std::string{'%', field.letter})) return true;
   }
   return false;
 }
@@ -75,10 +90,21 @@ std::string RecordFileName(std::string_view pattern, const QDateTime& start) {
   return name;
 }
 
+std::string NumberedName(const std::string& path, int number) {
+  if (number <= 1) return path;
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  // A dot that starts the name (".bus1") or sits in a folder's name is no extension's.
+  if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
 std::string PeriodKey(Rotation rotation, const QDateTime& time) {
   switch (rotation) {
     case Rotation::Hourly:
-      return time.toString("yyyy-MM-dd HH").toStdString();
+      return time.toString("yyyy-MM-dd HH").toStdString() + " " +
+             std::to_string(time.offsetFromUtc());
     case Rotation::Daily:
       return time.toString("yyyy-MM-dd").toStdString();
     case Rotation::None:

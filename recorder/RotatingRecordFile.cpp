@@ -3,30 +3,43 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "recorder/RecordFolders.h"
+
 namespace vidava::recorder {
 namespace {
 
-// A new file, with the folders its name asks for ("%Y/%m/bus1.txt" meets a new month).
-std::unique_ptr<RecordFileWriter> NewFile(const std::string& path,
-                                          const RotatingRecordFile::Setup& setup) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  std::error_code ignored;  // a folder that cannot be made fails the file's creation below
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  auto writer = std::make_unique<RecordFileWriter>();
-  writer->Create(path, setup.addresses, setup.sampleSeconds);
-  return writer;
-}
+// Numbered names tried before a name counts as used up.
+constexpr int MostNumbers = 999;
 
 }  // namespace
 
 void RotatingRecordFile::Create(const Setup& setup, const QDateTime& now) {
   setup_ = setup;
-  const std::string path = RecordFileName(setup.pattern, now);
-  if (!setup.force && std::filesystem::exists(path))
-    throw std::runtime_error(path + " exists: add --force to replace it, or choose another --out");
-  writer_ = NewFile(path, setup);
-  path_ = path;
+  writer_ = NewFile(RecordFileName(setup.pattern, now), path_);
   period_ = PeriodKey(setup.rotation, now);
+}
+
+std::unique_ptr<RecordFileWriter> RotatingRecordFile::NewFile(const std::string& name,
+                                                              std::string& path) {
+  MakeRecordFolders(std::filesystem::path(name).parent_path());
+  auto writer = std::make_unique<RecordFileWriter>();
+  // A plain name is the one the user chose: replaced only when asked to.
+  if (!HasTimeFields(setup_.pattern)) {
+    if (!writer->Create(name, setup_.addresses, setup_.sampleSeconds, setup_.force))
+      throw std::runtime_error(name +
+                               " exists: add --force to replace it, or choose another --out");
+    path = name;
+    return writer;
+  }
+  for (int number = 1; number <= MostNumbers; ++number) {
+    const std::string candidate = NumberedName(name, number);
+    if (!writer->Create(candidate, setup_.addresses, setup_.sampleSeconds, false)) continue;
+    if (number > 1) Notice(name + " exists and is kept; this period is recorded in " + candidate);
+    path = candidate;
+    return writer;
+  }
+  throw std::runtime_error(name + " and its numbered names up to " +
+                           NumberedName(name, MostNumbers) + " exist");
 }
 
 void RotatingRecordFile::AppendSampleFields(int slot, int pv, int sv) {
@@ -47,25 +60,28 @@ void RotatingRecordFile::FinishRecordFile() {
 void RotatingRecordFile::StartNextFile(const QDateTime& now) {
   // Whatever happens, this period is dealt with: one notice, not one per cycle.
   period_ = PeriodKey(setup_.rotation, now);
-  const std::string path = RecordFileName(setup_.pattern, now);
-  // A pattern whose name does not change with the period keeps its one file.
-  if (path == path_) return;
-  if (!setup_.force && std::filesystem::exists(path)) {
-    if (onNotice)
-      onNotice(path + " exists (add --force to replace it); recording goes on in " + path_);
-    return;
-  }
   // The next file first: when it cannot be made, the cycles still have the one in use.
   std::unique_ptr<RecordFileWriter> next;
+  std::string path;
   try {
-    next = NewFile(path, setup_);
+    next = NewFile(RecordFileName(setup_.pattern, now), path);
   } catch (const std::exception& error) {
-    if (onNotice) onNotice(std::string(error.what()) + "; recording goes on in " + path_);
+    Notice(std::string(error.what()) + "; recording goes on in " + path_ +
+           " and tries again at the next " +
+           (setup_.rotation == Rotation::Hourly ? "hour" : "day"));
     return;
   }
-  writer_->FinishRecordFile();
+  try {
+    writer_->FinishRecordFile();
+  } catch (const std::exception& error) {
+    Notice(std::string(error.what()) + "; recording goes on in " + path);
+  }
   writer_ = std::move(next);
   path_ = path;
+}
+
+void RotatingRecordFile::Notice(const std::string& text) const {
+  if (onNotice) onNotice(text);
 }
 
 }  // namespace vidava::recorder

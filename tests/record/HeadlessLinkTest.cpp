@@ -2,7 +2,9 @@
 // with its file finished, a reason and exit status 1.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +80,52 @@ TEST(HeadlessHangUp, TheEndSaysWhyThePortHungUp) {
                               "device server closed the connection); the record file"),
             std::string::npos)
       << status.str();
+}
+
+// With --rejoin the same failure is an outage, not the end: a line of gaps for each cycle
+// while the port cannot be opened again, then the values once it can.
+TEST(HeadlessLinkOutage, APortThatFailsIsOpenedAgainWithGapLinesMeanwhile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string out = dir.filePath("plant.txt").toStdString();
+  ScriptedLink link;
+  FakeController bus(link);
+  bus.registers[1] = {{reg::PV, 253}, {reg::SV, 300}};
+  std::ostringstream status;
+  HeadlessRecorder recorder(link, status, false);
+  int ended = -1;
+  recorder.onEnded = [&](int code) { ended = code; };
+  int gaps = 0;
+  int values = 0;
+  recorder.onCycle = [&](const QDateTime&, const std::vector<StationReading>& readings) {
+    ++(readings[0].pv ? values : gaps);
+    // The adapter is back after two cycles without it.
+    link.failOpen = gaps < 2;
+  };
+
+  link.failWrite = true;
+  recorder.Start(LineChoice{}, {{1}, 1, out, Rotation::None, false, 1});
+  EXPECT_FALSE(link.Open());
+  link.failWrite = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (values == 0 && std::chrono::steady_clock::now() < end) {
+    bus.Run(1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  recorder.Finish();
+  EXPECT_EQ(ended, -1);
+  EXPECT_GE(gaps, 2);
+  EXPECT_EQ(values, 1);
+  EXPECT_EQ(status.str(),
+            "vidava-record: the serial port failed: write failed; the recording goes on with gap "
+            "lines, opens the port again and asks the stations each cycle until the bus is back\n"
+            "vidava-record: the bus is back (station 1 answers); every station is read again\n");
+  std::stringstream text;
+  text << std::ifstream(out, std::ios::binary).rdbuf();
+  const size_t gap = text.str().find("\r\n0 32768  32768  ");
+  EXPECT_NE(gap, std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\r\n0 253    300    ", gap), std::string::npos) << text.str();
+  EXPECT_TRUE(text.str().ends_with("\r\nEnd\r\n"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "plant/hall2/bus1"},
         UrlCase{"Ipv6", "mqtt://[::1]:1885/p", "::1", 1885, "p"},
         UrlCase{"Ipv6DefaultPort", "mqtt://[fe80::1]/p", "fe80::1", 1883, "p"},
+        UrlCase{"Ipv6Zone", "mqtt://[fe80::1%eth0]:1884/p", "fe80::1%eth0", 1884, "p"},
         Refused("OtherScheme", "http://broker/plant"), Refused("NoPrefix", "mqtt://broker"),
         Refused("EmptyPrefix", "mqtt://broker/"), Refused("TrailingSlash", "mqtt://broker/plant/"),
         Refused("EmptyLevel", "mqtt://broker/plant//bus1"),
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("EmptyUser", "mqtt://@broker/plant"),
         Refused("SysPrefix", "mqtt://broker/$SYS/plant"),
         Refused("ControlInPrefix", std::string("mqtt://broker/pl\0nt", 19)),
-        Refused("Ipv6Junk", "mqtt://[::1]x/plant")),
+        Refused("Ipv6Junk", "mqtt://[::1]x/plant"),
+        Refused("NameInBrackets", "mqtt://[broker]/plant"),
+        Refused("NoIpv6InBrackets", "mqtt://[fe80e-1s%t-h0]/plant"),
+        Refused("EmptyZone", "mqtt://[fe80::1%]/plant")),
     [](const auto& info) { return info.param.name; });
 
 TEST(MqttMessages, TopicsSitUnderThePrefix) {

@@ -128,6 +128,11 @@ TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) 
     EXPECT_EQ(retained.at(topic), "offline") << topic;
   EXPECT_EQ(Count(finished.err, "cannot publish"), 1) << finished.err;
   EXPECT_EQ(Count(finished.err, "publishing resumes when the broker is back"), 1) << finished.err;
+  const size_t resumed = finished.err.find("vidava-record: publishing to mqtt://127.0.0.1:" +
+                                           std::to_string(broker_->Port()) + " again\n");
+  EXPECT_GT(resumed, finished.err.find("cannot publish")) << finished.err;
+  EXPECT_NE(resumed, std::string::npos) << finished.err;
+  EXPECT_EQ(Count(finished.err, " again\n"), 1) << finished.err;
 
   // A line for every second of the recording, the outage included.
   RecordReader reader;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "recorder/RecordReader.h"
+#include "recorder/RecordRotation.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
 #include "tests/record/RecordProgram.h"
@@ -151,6 +152,138 @@ TEST_F(RecordCommand, CyclesLongerThanTheIntervalAreSaidOnce) {
   EXPECT_EQ(finished.err.find("a cycle took", note + 20), std::string::npos) << finished.err;
 }
 
+struct RestartCase {
+  const char* name;
+  bool force;
+};
+
+class RecordRestart : public RecordCommand, public ::testing::WithParamInterface<RestartCase> {
+ protected:
+  // The record files under the folder, by path.
+  std::vector<std::string> RecordFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name.starts_with("bus1-")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+};
+
+// Restarted within its day (a crash, a reboot, the service restarted), with or without
+// --force: the first file stays whole and the second run records into the next free name.
+TEST_P(RecordRestart, KeepsTheFirstFileWholeAndRecordsIntoTheNextName) {
+  std::vector<std::string> args = {
+      "--port", server_->DevicePath(), "--addresses", "1,2,3", "--interval", "1",
+      "--out",  "%Y/%m/bus1-%d.txt",   "--rotate",    "daily"};
+  if (GetParam().force) args.push_back("--force");
+  const std::string firstFile =
+      Folder() + "/" + RecordFileName("%Y/%m/bus1-%d.txt", QDateTime::currentDateTime());
+  const pid_t first = StartRecordProgram(Folder(), args);
+  ASSERT_TRUE(WaitForDataLines(firstFile, 2));
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  ASSERT_EQ(WaitRecordProgram(first, Folder()).exitCode, 0);
+  const std::string firstText = ReadWholeFile(firstFile);
+  ASSERT_TRUE(firstText.ends_with("\r\nEnd\r\n"));
+
+  const pid_t second = StartRecordProgram(Folder(), args);
+  const std::string secondFile = firstFile.substr(0, firstFile.size() - 4) + "-2.txt";
+  ASSERT_TRUE(WaitForDataLines(secondFile, 2));
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  const Finished finished = WaitRecordProgram(second, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  EXPECT_EQ(ReadWholeFile(firstFile), firstText);
+  std::vector<std::string> both = {firstFile, secondFile};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(RecordFiles(), both);
+  const std::string relative = firstFile.substr(Folder().size() + 1);
+  EXPECT_EQ(finished.err, "vidava-record: " + relative +
+                              " exists and is kept; this period is "
+                              "recorded in " +
+                              relative.substr(0, relative.size() - 4) + "-2.txt\n");
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(secondFile));
+  EXPECT_GE(reader.RecordCount(), 2);
+  EXPECT_TRUE(ReadWholeFile(secondFile).ends_with("\r\nEnd\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RecordRestart,
+                         ::testing::Values(RestartCase{"WithoutForce", false},
+                                           RestartCase{"WithForce", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OutageCase {
+  const char* name;
+  bool portGone;  // the simulator ends (its pseudo-terminal disappears) and starts again
+};
+
+class RecordOutage : public RecordCommand, public ::testing::WithParamInterface<OutageCase> {};
+
+// The whole bus away for 10 s under the default --rejoin: one file, a line of gaps each cycle
+// while it is away, every station's values again once it is back, said once each way.
+TEST_P(RecordOutage, GapLinesThenValuesAgainInOneFile) {
+  // The port by a name of the test's own, so a simulator started again is found under it.
+  const std::string port = Folder() + "/bus";
+  std::filesystem::create_symlink(server_->DevicePath(), port);
+  const pid_t pid = StartRecordProgram(
+      Folder(), {"--port", port, "--addresses", "1,2,3", "--interval", "1", "--out", "plant.txt"});
+  ASSERT_TRUE(WaitForDataLines(Record(), 3));
+  if (GetParam().portGone) {
+    server_->Stop();
+  } else {
+    for (int station : {1, 2, 3}) bus_.SetFault(station, sim::Fault::Silent);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  if (GetParam().portGone) {
+    server_->Start();
+    std::filesystem::remove(port);
+    std::filesystem::create_symlink(server_->DevicePath(), port);
+  } else {
+    for (int station : {1, 2, 3}) bus_.ClearFaults(station);
+  }
+  ASSERT_TRUE(WaitForText(Folder() + "/stderr.txt", "the bus is back (", 20000));
+  ASSERT_TRUE(WaitForDataLines(Record(), DataLines(Record()) + 3));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  const Finished finished = WaitRecordProgram(pid, Folder());
+  EXPECT_EQ(finished.exitCode, 0) << finished.err;
+  const size_t away = finished.err.find(
+      "vidava-record: no station answers; the recording goes on with gap lines, opens the port "
+      "again and asks the stations each cycle until the bus is back\n");
+  EXPECT_NE(away, std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("vidava-record: the bus is back (station ", away), std::string::npos)
+      << finished.err;
+  for (const char* once : {"no station answers;", "the bus is back ("}) {
+    const size_t at = finished.err.find(once);
+    EXPECT_EQ(finished.err.find(once, at + 1), std::string::npos) << finished.err;
+  }
+
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(Record()));
+  const Read read = ReadAll(reader);
+  EXPECT_FALSE(read.block.broken);
+  ASSERT_EQ(read.block.points, reader.RecordCount());
+  int gapLines = 0;
+  for (int i = 0; i < read.block.points; ++i) {
+    const bool gap =
+        read.values[1][i] == NoData && read.values[2][i] == NoData && read.values[3][i] == NoData;
+    gapLines += gap ? 1 : 0;
+  }
+  EXPECT_GE(gapLines, 2);
+  for (int n : {1, 2, 3}) {
+    EXPECT_NE(read.values[n][0], NoData);
+    EXPECT_NE(read.values[n][read.block.points - 1], NoData)
+        << "station " << n << "\n"
+        << ReadWholeFile(Record()) << finished.err;
+  }
+  EXPECT_TRUE(ReadWholeFile(Record()).ends_with("\r\nEnd\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, RecordOutage,
+                         ::testing::Values(OutageCase{"StationsSilent", false},
+                                           OutageCase{"SimulatorGone", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RecordCommand, SigkillLeavesEveryCompletedLineReadable) {
   const pid_t pid = StartRecording();
   ASSERT_TRUE(WaitForDataLines(Record(), 2));
@@ -185,10 +318,10 @@ TEST_F(RecordCommand, RefusesWithAOneLineReason) {
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.err, "vidava-record: --interval must be seconds from 1 to 120, not '0'\n");
 
-  // An existing recording is not replaced by mistake.
+  // An existing recording is not replaced by mistake: a command line to correct.
   std::ofstream(Record()) << "yesterday";
   const Finished exists = RunRecordProgram(Folder(), with({"--port", server_->DevicePath()}));
-  EXPECT_EQ(exists.exitCode, 1);
+  EXPECT_EQ(exists.exitCode, 2);
   EXPECT_EQ(exists.err.rfind("vidava-record: plant.txt exists", 0), 0u) << exists.err;
   EXPECT_EQ(ReadWholeFile(Record()), "yesterday");
 
@@ -264,7 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"OutExists", Recording({"--port", "PORT", "--out", "plant.txt"}),
                     "vidava-record: plant.txt exists: add --force to replace it, or choose "
                     "another --out",
-                    1},
+                    2},
+        MessageCase{"OutCannotBeMade",
+                    Recording({"--port", "PORT", "--out", "notes.txt/plant.txt"}),
+                    "vidava-record: Cannot create file notes.txt/plant.txt: Not a directory", 1},
         MessageCase{"PortMissing",
                     Recording({"--port", "/dev/vidava-no-such-port", "--out", "new.txt"}),
                     "vidava-record: cannot open the port: /dev/vidava-no-such-port does not "
@@ -275,11 +411,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "vidava-record: cannot open the port: /etc/passwd: Inappropriate ioctl for "
                     "device (--port must name a serial device)",
                     1},
-        MessageCase{"NoStationAnswers",
-                    Recording({"--port", "PORT", "--addresses", "9", "--out", "new.txt"}),
-                    "vidava-record: no station answers any more; the record file is finished "
-                    "(check the line and the stations, then start again)",
-                    1},
+        MessageCase{
+            "NoStationAnswers",
+            Recording({"--port", "PORT", "--addresses", "9", "--out", "new.txt", "--rejoin", "0"}),
+            "vidava-record: no station answers any more; the record file is finished "
+            "(check the line and the stations; a service restarts vidava-record by "
+            "itself, by hand start it again, and --rejoin keeps a recording going "
+            "through an outage)",
+            1},
         MessageCase{"BadArgument", Recording({"--interval", "0", "--out", "new.txt"}),
                     "vidava-record: --interval must be seconds from 1 to 120, not '0'", 2},
         MessageCase{"CsvOfAFolder",

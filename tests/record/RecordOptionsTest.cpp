@@ -95,12 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"RotateWeekly", RecordingWith({"--rotate", "weekly"}),
                      "--rotate must be hourly or daily, not 'weekly'"},
         BadArguments{"RotateWithoutTimeField", RecordingWith({"--rotate", "daily"}),
-                     "--rotate daily needs %d in --out, so that each file gets its own name "
-                     "(like plant-%Y%m%d-%H%M%S.txt)"},
+                     "--rotate daily needs %Y %m %d in --out, so that each file of a year gets "
+                     "its own name; missing: %Y %m %d (like plant-%Y%m%d-%H%M%S.txt)"},
         BadArguments{"HourlyWithDayOnly",
                      RecordingWith({"--out", "plant-%Y%m%d.txt", "--rotate", "hourly"}),
-                     "--rotate hourly needs %H in --out, so that each file gets its own name "
-                     "(like plant-%Y%m%d-%H%M%S.txt)"},
+                     "--rotate hourly needs %Y %m %d %H in --out, so that each file of a year "
+                     "gets its own name; missing: %H (like plant-%Y%m%d-%H%M%S.txt)"},
+        // The next day would find the day before's files.
+        BadArguments{"HourlyWithHourOnly",
+                     RecordingWith({"--out", "bus-%H.txt", "--rotate", "hourly"}),
+                     "--rotate hourly needs %Y %m %d %H in --out, so that each file of a year "
+                     "gets its own name; missing: %Y %m %d (like plant-%Y%m%d-%H%M%S.txt)"},
+        BadArguments{"DailyWithoutYear",
+                     RecordingWith({"--out", "%m/bus1-%d.txt", "--rotate", "daily"}),
+                     "--rotate daily needs %Y %m %d in --out, so that each file of a year gets "
+                     "its own name; missing: %Y (like plant-%Y%m%d-%H%M%S.txt)"},
         BadArguments{"UnknownTimeField", RecordingWith({"--out", "plant-%F.txt"}),
                      "--out knows the time fields %Y %m %d %H %M %S and %% for a %, not '%F'"},
         BadArguments{"MqttNoPrefix", RecordingWith({"--mqtt", "mqtt://broker"}),
@@ -186,6 +195,14 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
       ParseRecordArguments(RecordingWith({"--out", "bus1-%Y%m%d.txt", "--rotate", "daily", "--mqtt",
                                           "mqtt://broker:1884/plant/bus1"}));
   EXPECT_EQ(plant.rotation, Rotation::Daily);
+  // The README's own daily and hourly examples.
+  EXPECT_EQ(
+      ParseRecordArguments(RecordingWith({"--out", "%Y/%m/bus1-%d.txt", "--rotate", "daily"})).out,
+      "%Y/%m/bus1-%d.txt");
+  EXPECT_EQ(
+      ParseRecordArguments(RecordingWith({"--out", "%Y/%m/%d/bus1-%H.txt", "--rotate", "hourly"}))
+          .rotation,
+      Rotation::Hourly);
   ASSERT_TRUE(plant.mqtt);
   EXPECT_EQ(plant.mqtt->host, "broker");
   EXPECT_EQ(plant.mqtt->port, 1884);
@@ -227,7 +244,8 @@ TEST(RecordArguments, TheServiceExampleIsARecordingThatPublishes) {
 TEST(RecordArguments, HelpSaysTheExitStatuses) {
   // The exit statuses a service manager acts on.
   const std::string help = RecordHelpText();
-  EXPECT_NE(help.find("1 the port or a\nfile failed, or no station answers any more; 2 bad"),
+  EXPECT_NE(help.find("1 the port or a\nfile failed, or with --rejoin 0 no station answers any "
+                      "more; 2 bad arguments"),
             std::string::npos)
       << help;
 }
