@@ -10,6 +10,8 @@ ThermalModel::ThermalModel(double pv, const ProcessParameters& parameters, unsig
 double ThermalModel::Delayed(double output, bool cooling) {
   const double signedOutput = cooling ? -output * CoolingShare : output;
   if (params_.dead <= 0) return signedOutput;
+  // The output before the first step has acted since ever.
+  if (clock_ == 0 && pending_.empty()) acting_ = signedOutput;
   if (pending_.empty() || pending_.back().second != signedOutput)
     pending_.emplace_back(clock_, signedOutput);
   while (!pending_.empty() && pending_.front().first <= clock_ - params_.dead) {

@@ -42,14 +42,13 @@ TEST_P(Rules, OfferAPiAndAPidThatKeepOvershootWithinTenPercent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Rules,
-    ::testing::Values(ModelCase{"LagDominant", {5, 120, 2, 0}},
-                      ModelCase{"Balanced", {1, 40, 12, 0}},
-                      ModelCase{"DeadTimeDominant", {2, 10, 30, 0}},
-                      ModelCase{"CoolingGainNegative", {-1.5, 60, 8, 0}},
-                      ModelCase{"NoDeadTimeSeen", {0.5, 30, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Rules,
+                         ::testing::Values(ModelCase{"LagDominant", {5, 120, 2, 0}},
+                                           ModelCase{"Balanced", {1, 40, 12, 0}},
+                                           ModelCase{"DeadTimeDominant", {2, 10, 30, 0}},
+                                           ModelCase{"CoolingGainNegative", {-1.5, 60, 8, 0}},
+                                           ModelCase{"NoDeadTimeSeen", {0.5, 30, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The classic ultimate-gain rule (the simulator's auto-tune) is the yardstick: on the same
 // process its set-value step overshoots well beyond what the offered rules allow.
