@@ -1,6 +1,7 @@
 // The process model and the controller's PID on the model clock, without the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "protocol/RegisterMap.h"
@@ -98,9 +99,16 @@ TEST(Pid, TakesOverFromManualWithoutABump) {
 TEST(Pid, BandZeroIsOnOffControl) {
   Station s = SlowProcess({{reg::SV, 1000}, {reg::KP, 0}, {reg::Hyst, 10}});
   s.Step(600);
-  const uint16_t out = s.Peek(reg::OutputLevel);
-  EXPECT_TRUE(out == 0 || out == 100) << out;
-  EXPECT_NEAR(PV(s), 1000, 150);
+  int low = 2000, high = 0;
+  for (int t = 0; t < 300; ++t) {
+    s.Step(1);
+    const uint16_t out = s.Peek(reg::OutputLevel);
+    ASSERT_TRUE(out == 0 || out == 100) << out;
+    low = std::min(low, PV(s));
+    high = std::max(high, PV(s));
+  }
+  EXPECT_LT(low, 1000);  // swinging around SV
+  EXPECT_GT(high, 1000);
 }
 
 }  // namespace
