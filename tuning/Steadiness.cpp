@@ -25,4 +25,9 @@ bool IsSteady(std::span<const double> pv) {
   return drift < std::max(SteadyDegrees, SteadyShare * change);
 }
 
+bool HasAnswered(std::span<const double> pv) {
+  return std::any_of(pv.begin(), pv.end(),
+                     [&](double v) { return std::abs(v - pv.front()) > ResponseDegrees; });
+}
+
 }  // namespace vidava::tuning

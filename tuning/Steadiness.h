@@ -16,4 +16,9 @@ inline constexpr double SteadyShare = 0.03;
 // pv: the readings of the phase so far, one per sample period.
 bool IsSteady(std::span<const double> pv);
 
+// After a step the PV only counts as steady once it has answered: moved by more than this from
+// its first reading. A dead time longer than the window would otherwise pass for the end.
+inline constexpr double ResponseDegrees = 1;
+bool HasAnswered(std::span<const double> pv);
+
 }  // namespace vidava::tuning

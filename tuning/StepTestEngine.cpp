@@ -171,7 +171,7 @@ void StepTestEngine::OnSample(double pv) {
     return Finish(End::Limit, "the PV (" + Degrees(pv) + ") passed the limit of " +
                                   Degrees(*setup_.limit) + " degrees");
   }
-  const bool steady = IsSteady(phasePv_);
+  const bool steady = IsSteady(phasePv_) && (!stepping || HasAnswered(phasePv_));
   const bool late = now - phaseStart_ > setup_.maxSeconds;
   if (stepping) {
     if (!steady && !late) return;

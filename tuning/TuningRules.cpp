@@ -7,6 +7,9 @@ namespace vidava::tuning {
 
 namespace {
 
+// Small enough that no output saturates on any process a controller runs.
+constexpr double SmallStepDegrees = 0.5;
+
 // A fit cannot tell a dead time much below its sample time from none; the rules divide by it.
 constexpr double MinDead = 1;
 
@@ -56,7 +59,11 @@ std::vector<Suggestion> SuggestSettings(const FopdtModel& process, double output
   if (acting.gain == 0 || acting.tau <= 0 || stepDegrees == 0) return offered;
   for (const RuleSettings& r : AllRules(acting)) {
     Suggestion s = AsRegisters(r.rule, r.settings);
+    // The test's own step, where the output may saturate, and a small one, where nothing hides
+    // the loop's own overshoot.
     s.predicted = PredictSetValueStep(acting, s.settings, outputPercent, std::abs(stepDegrees));
+    const StepResponse small = PredictSetValueStep(acting, s.settings, 50, SmallStepDegrees);
+    s.predicted.overshootPct = std::max(s.predicted.overshootPct, small.overshootPct);
     if (s.predicted.overshootPct <= MaxOvershootPct) offered.push_back(s);
   }
   return offered;

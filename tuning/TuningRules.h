@@ -18,9 +18,9 @@ struct Suggestion {
   StepResponse predicted;  // a set-value step on the fitted process
 };
 
-// Offered are only rules whose rounded settings keep a set-value step of stepDegrees (from a
-// steady state at outputPercent) within MaxOvershootPct on the fitted process, in the order
-// of the rule table.
+// Offered are only rules whose rounded settings keep set-value steps within MaxOvershootPct on
+// the fitted process: one of stepDegrees from a steady state at outputPercent (the test's own),
+// and a small one that saturates nothing; in the order of the rule table.
 inline constexpr double MaxOvershootPct = 10;
 std::vector<Suggestion> SuggestSettings(const FopdtModel& process, double outputPercent,
                                         double stepDegrees);
