@@ -131,6 +131,17 @@ TEST_F(TuneOnSimulator, SigtermRestoresAndFails) {
   EXPECT_EQ(Word(reg::KD), KD);
 }
 
+TEST_F(TuneOnSimulator, LostControllerIsReported) {
+  StartBus(2, 20);
+  const pid_t pid = StartTune({"step", "--address", "1", "--output", "20:60"});
+  std::this_thread::sleep_for(1s);
+  bus_.SetFault(Station, sim::Fault::Silent);
+  const Finished f = testing::WaitRecordProgram(pid, folder_, 20000);
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_NE(f.err.find("station 1 stopped answering"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("could NOT be restored"), std::string::npos) << f.err;
+}
+
 TEST_F(TuneOnSimulator, ControllerRefusingWritesIsLeftAlone) {
   StartBus(0, 33, false);
   const Finished f = testing::WaitRecordProgram(
