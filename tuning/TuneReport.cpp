@@ -41,7 +41,8 @@ std::string StepText(const StepReport& r) {
   if (r.suggestions.empty()) {
     out << "no rule keeps a set-value step within 10 % overshoot on this model\n";
   } else {
-    out << "rule        band (deg)  ti (s)  td (s)     KP     KI     KD  overshoot  settling\n";
+    out << "                                                       predicted SV step\n"
+        << "rule        band (deg)  ti (s)  td (s)     KP     KI     KD  overshoot  settling\n";
     for (const Suggestion& s : r.suggestions) {
       char line[160];
       std::snprintf(line, sizeof line, "%-10s %11.1f %7d %7d %6d %6d %6d %9.1f%% %8s s\n",
