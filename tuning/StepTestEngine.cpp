@@ -69,6 +69,7 @@ void StepTestEngine::Ask(const std::string& frame, Handler onReply) {
 }
 
 void StepTestEngine::Send() {
+  sentAt_ = Now();
   try {
     exchange_.Send(frame_);
   } catch (const SerialError& error) {
@@ -160,7 +161,8 @@ void StepTestEngine::Sample() {
 }
 
 void StepTestEngine::OnSample(double pv) {
-  const double now = Now();
+  // The controller reads its PV when the request arrives, not when its reply has crossed back.
+  const double now = sentAt_;
   const bool stepping = phase_ == Phase::Stepping;
   listener_.Sampled(phase_, pv, now - phaseStart_);
   phasePv_.push_back(pv);

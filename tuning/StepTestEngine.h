@@ -97,6 +97,7 @@ class StepTestEngine {
   bool running_ = false;
 
   std::string frame_;
+  double sentAt_ = 0;  // when frame_ last went out
   Handler onReply_;
   int failures_ = 0;
 
