@@ -26,7 +26,7 @@ constexpr double Speed = 20;
 constexpr int Station = 1;
 // Gain 2 degrees per percent, 30 s lag, 6 s dead time (model seconds).
 constexpr double Gain = 2, Tau = 30, Dead = 6;
-constexpr int KP = 555, KI = 77, KD = 9;
+constexpr int KP = 555, KI = 77, KD = 2;  // a loop that holds steady
 
 double Field(const std::string& json, const std::string& name) {
   std::smatch m;
@@ -55,6 +55,8 @@ class TuneOnSimulator : public ::testing::Test {
                                {reg::ComWrite, writable ? 1 : 0}}};
     config.process = {Gain, Tau, Dead, 0, 25};
     bus_.Add(config);
+    // Settled before the line opens, so the output the tool finds is the one the test saw.
+    bus_.With(Station, [](sim::Station& s) { return s.Step(3000), 0; });
     server_ = std::make_unique<sim::LineServer>(bus_, sim::LineOptions{0, true, Speed});
     server_->Start();
     std::filesystem::create_directories(folder_);
