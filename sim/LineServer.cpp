@@ -11,6 +11,7 @@ namespace vidava::sim {
 namespace {
 
 constexpr int PollMs = 20;
+// Of model time: a sped-up model steps more often, not in larger steps.
 constexpr auto ModelStep = std::chrono::milliseconds(100);
 // A program that stops reading the line must not hold the simulator up for longer.
 constexpr int WriteStallMs = 200;
@@ -61,8 +62,8 @@ void LineServer::Run() {
 void LineServer::StepModel() {
   if (!options_.realTimeModel) return;
   const Clock::time_point now = Clock::now();
-  if (now - lastStep_ < ModelStep) return;
-  bus_.Step(std::chrono::duration<double>(now - lastStep_).count());
+  if ((now - lastStep_) * options_.speed < ModelStep) return;
+  bus_.Step(std::chrono::duration<double>(now - lastStep_).count() * options_.speed);
   lastStep_ = now;
 }
 

@@ -22,6 +22,8 @@ struct LineOptions {
   int baud = 0;
   // Step the stations' processes with the wall clock; off, they move only when told.
   bool realTimeModel = false;
+  // Model seconds per wall-clock second when stepping in real time.
+  double speed = 1;
 };
 
 using Clock = std::chrono::steady_clock;

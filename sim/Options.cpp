@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "protocol/RegisterMap.h"
@@ -41,6 +42,22 @@ constexpr Key Keys[] = {
     {"al2l", reg::AL2L, Kind::Tenths, "alarm 2 lower limit, degrees"},
 };
 
+// Station settings of the process behind the controller, in degrees and seconds.
+struct ProcessKey {
+  const char* name;
+  double ProcessParameters::*field;
+  double low, high;
+  const char* help;
+};
+
+constexpr ProcessKey ProcessKeys[] = {
+    {"gain", &ProcessParameters::gain, 0.01, 100, "process gain, degrees per percent (5)"},
+    {"tau", &ProcessParameters::tau, 0, 36000, "process time constant, seconds (120)"},
+    {"dead", &ProcessParameters::dead, 0, 3600, "process dead time, seconds (0)"},
+    {"noise", &ProcessParameters::noise, 0, 100, "PV noise, standard deviation, degrees (0)"},
+    {"ambient", &ProcessParameters::ambient, -200, 1000, "ambient temperature, degrees (25)"},
+};
+
 [[noreturn]] void Bad(const std::string& message) {
   throw std::invalid_argument(message);
 }
@@ -65,6 +82,20 @@ int ParseInt(std::string_view text, const std::string& what) {
     BadValue(s, "is not a valid number for " + what);
   }
   return static_cast<int>(v);
+}
+
+// A decimal number within bounds, such as a gain of 0.5.
+double ParseReal(std::string_view text, const std::string& what, double low, double high) {
+  const std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end != '\0' || errno != 0 || !(v >= low && v <= high)) {
+    std::ostringstream range;
+    range << low << ".." << high;
+    BadValue(s, "is not a number in " + range.str() + " for " + what);
+  }
+  return v;
 }
 
 // Degrees with at most one decimal, as tenths: "-12.5" gives -125.
@@ -111,6 +142,12 @@ void ApplyField(StationSetup& setup, std::string_view name, std::string_view val
   if (key == "pv") {
     setup.config.startPV = ParseTemperature(value, key);
     return;
+  }
+  for (const ProcessKey& k : ProcessKeys) {
+    if (key == k.name) {
+      setup.config.process.*k.field = ParseReal(value, key, k.low, k.high);
+      return;
+    }
   }
   for (const Key& k : Keys) {
     if (key == k.name) {
@@ -169,7 +206,8 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
-    if (arg != "--station" && arg != "--baud" && arg != "--link") Bad("unknown option " + arg);
+    if (arg != "--station" && arg != "--baud" && arg != "--link" && arg != "--speed")
+      Bad("unknown option " + arg);
     if (i + 1 == args.size()) Bad(arg + " needs a value");
     const std::string& value = args[++i];
     if (arg == "--station") {
@@ -181,6 +219,8 @@ SimOptions ParseOptions(const std::vector<std::string>& args) {
     } else if (arg == "--baud") {
       options.baud = ParseInt(value, "--baud");
       if (options.baud < 0) Bad("--baud must be 0 (unpaced) or a positive rate");
+    } else if (arg == "--speed") {
+      options.speed = ParseReal(value, "--speed", 0.1, 1000);
     } else {
       options.link = value;
     }
@@ -206,17 +246,20 @@ std::vector<StationSetup> DemoStations() {
 
 std::string HelpText() {
   std::string text =
-      "Usage: vidava-sim [--station DESC]... [--baud N] [--link PATH]\n"
+      "Usage: vidava-sim [--station DESC]... [--baud N] [--link PATH] [--speed X]\n"
       "Simulates a bus of VQR controllers on a pseudo-terminal and prints the device to open\n"
       "(set VIDAVA_COM1 to it). Stops on Ctrl-C.\n\n"
       "  --station DESC  add a station: ADDR[:key=value|:fault[=N]]...\n"
       "                  without any, four demo stations 1..4 are simulated\n"
       "  --baud N        pace characters as on an N baud line (0: unpaced; default 9600)\n"
       "  --link PATH     also place a symbolic link to the device at PATH\n"
+      "  --speed X       run the processes X times faster than the wall clock (default 1),\n"
+      "                  so a slow process can be tried in seconds\n"
       "  --help          show this text\n\n"
       "Station settings:\n" +
       HelpRow("fw=WORD", "firmware word, e.g. 0x119 (old) or 0x120 (default)") +
       HelpRow("pv=DEG", "starting process value, degrees");
+  for (const ProcessKey& k : ProcessKeys) text += HelpRow(std::string(k.name) + "=X", k.help);
   for (const Key& k : Keys) {
     text += HelpRow(std::string(k.name) + (k.kind == Kind::Tenths ? "=DEG" : "=N"), k.help);
   }
@@ -231,13 +274,24 @@ std::string HelpText() {
   }
   const auto seconds = [](double s) { return std::to_string(static_cast<int>(s)) + " s"; };
   text +=
-      "\nThe process: PV moves toward SV while RUN (PID, ON-OFF or MANUAL; heating or\n"
-      "cooling) and drifts to " +
-      std::to_string(static_cast<int>(ThermalModel::Ambient) / 10) +
-      " degrees on STOP. All eleven alarm modes are modelled.\n"
-      "Auto-tuning ends by itself after " +
-      seconds(Station::AutoTuneSeconds) +
-      ".\nThe unlock (7E3D to 471B) lasts until a write outside the unlocked registers\n"
+      "\nThe process: a first-order lag with dead time. Full heating output holds ambient +\n"
+      "100 x gain; full cooling pulls a fifth of that below ambient. PV moves while RUN and\n"
+      "drifts to ambient on STOP. noise is seeded by the station address: the same run gives\n"
+      "the same noise. All eleven alarm modes are modelled.\n"
+      "\nThe controller: PID uses KP (4708) as the proportional band in tenths of a degree\n"
+      "(100 % output across the band), KI (4709) as the integral time and KD (470A) as the\n"
+      "derivative time in seconds, 0 switching the term off (KP 0: ON-OFF control; KI 0: the\n"
+      "PD offset 4713 holds the output). Ideal form, derivative on the measurement, integral\n"
+      "held while the output is at 0 or 100 %, bumpless start from the output held. MANUAL\n"
+      "takes the manual output (472A); ON-OFF switches with the hysteresis (470B). 471E\n"
+      "shows the output in percent.\n"
+      "Auto-tuning (4729 = 1) runs a relay test around SV (0/100 % with a 0.5 degree\n"
+      "hysteresis) until two oscillations in a row agree within 5 %, then writes KP, KI, KD\n"
+      "by the Ziegler-Nichols ultimate-gain rule and switches itself off; its lamp (471C\n"
+      "bit 7) is lit meanwhile. Without a result after " +
+      seconds(Station::AutoTuneLimitSeconds) +
+      " it gives up and leaves\nKP, KI and KD alone.\n"
+      "The unlock (7E3D to 471B) lasts until a write outside the unlocked registers\n"
       "or " +
       seconds(Station::UnlockSeconds) + " without access to them.\n";
   text += "\nExample: vidava-sim --station 1 --station 2:fw=0x119:type=1:write=0:slow=300\n";

@@ -18,6 +18,7 @@ struct StationSetup {
 struct SimOptions {
   std::vector<StationSetup> stations;  // the demo bus when none is given
   int baud = 9600;
+  double speed = 1;  // model seconds per wall-clock second
   std::string link;
   bool help = false;
 };

@@ -29,7 +29,8 @@ Station::Station(const StationConfig& config)
     : address_(config.address),
       firmware_(config.firmware),
       block_(FactoryBlock()),
-      process_(config.startPV) {
+      // Seeded by the address: the same run gives the same noise.
+      process_(config.startPV, config.process, static_cast<unsigned>(config.address)) {
   for (const auto& [r, value] : config.settings) {
     if (RegisterBlock::InBlock(r)) block_.Set(r, value);
   }
@@ -100,7 +101,7 @@ void Station::Apply(int r, uint16_t value) {
       for (int at = reg::First; at <= reg::Last; ++at) {
         if (IsOperatorSetting(at)) block_.Set(at, factory.Get(at));
       }
-      tuningLeft_ = 0;
+      StopTuning();
       return;
     }
     case reg::ClearCalibration:
@@ -121,7 +122,12 @@ void Station::Apply(int r, uint16_t value) {
       }
       break;
     case reg::AutoTuning:
-      tuningLeft_ = value != 0 ? AutoTuneSeconds : 0;
+      if (value == 0) {
+        StopTuning();
+      } else if (!tuner_) {
+        tuner_.emplace();
+        tuningLeft_ = AutoTuneLimitSeconds;
+      }
       break;
     default:
       break;
@@ -144,22 +150,53 @@ ControlInputs Station::Inputs() const {
   ControlInputs in;
   in.running = block_.Get(reg::RunStop) != 0;
   in.cooling = block_.Get(reg::HeatCool) != 0;
-  in.tuning = tuningLeft_ > 0;
   in.method = static_cast<Method>(block_.Get(reg::ControlMethod));
   in.sv = block_.Signed(reg::SV);
   in.hysteresis = block_.Signed(reg::Hyst);
   in.manualOutput = block_.Get(reg::ManualOutput);
+  in.band = block_.Get(reg::KP);
+  in.integral = block_.Get(reg::KI);
+  in.derivative = block_.Get(reg::KD);
+  in.pdOffset = block_.Get(reg::PDOffset);
   return in;
 }
 
-void Station::Step(double seconds) {
-  clock_ += seconds;
-  process_.Step(seconds, Inputs());
-  if (tuningLeft_ > 0) tuningLeft_ -= seconds;
-  if (tuningLeft_ <= 0 && block_.Get(reg::AutoTuning) != 0) {
-    tuningLeft_ = 0;
-    block_.Set(reg::AutoTuning, 0);
+void Station::StopTuning() {
+  tuner_.reset();
+  tuningLeft_ = 0;
+  block_.Set(reg::AutoTuning, 0);
+}
+
+// While auto-tuning runs (and the controller runs) its relay drives the output; once it has
+// its result, the settings are written and PID takes over from the output it left.
+double Station::NextOutput(double dt, const ControlInputs& in) {
+  if (!tuner_ || !in.running) return control_.Output(dt, in, process_.PV());
+  const double pv = process_.PV();
+  const double output = tuner_->Output(in.cooling ? pv - in.sv : in.sv - pv, clock_);
+  control_.Hold(output);
+  if (const std::optional<PidWords> result = tuner_->Result()) {
+    block_.Set(reg::KP, result->band);
+    block_.Set(reg::KI, result->integral);
+    block_.Set(reg::KD, result->derivative);
+    StopTuning();
+  } else if ((tuningLeft_ -= dt) <= 0) {
+    StopTuning();
   }
+  return output;
+}
+
+void Station::Step(double seconds) {
+  // Small steps keep the on-off loops from skipping over their bands.
+  constexpr double MaxStep = 0.25;
+  double left = seconds;
+  do {
+    const ControlInputs in = Inputs();
+    const double dt = std::min(left, MaxStep);
+    const double output = NextOutput(dt, in);
+    process_.Step(dt, output, in.cooling);
+    clock_ += dt;
+    left -= dt;
+  } while (left > 0);
   if (unlocked_ && (unlockLeft_ -= seconds) <= 0) unlocked_ = false;
 
   const int pv = static_cast<int16_t>(Peek(reg::PV));
@@ -173,7 +210,7 @@ void Station::Step(double seconds) {
 // Relay and voltage outputs are time-proportional: on for the output's share of each control
 // period. A current output is on whenever it is above zero.
 bool Station::OutputLampOn() const {
-  const double out = process_.Output();
+  const double out = control_.Last();
   if (block_.Get(reg::OutputType) == CurrentOutput) return out > 0;
   const double period = std::max<int>(block_.Get(reg::CtrlPeriod), 1);
   return std::fmod(clock_, period) < out / 100 * period;
@@ -192,7 +229,7 @@ uint16_t Station::Peek(int r) const {
     case reg::Firmware:
       return static_cast<uint16_t>(firmware_);
     case reg::StatusLamps:
-      return static_cast<uint16_t>((tuningLeft_ > 0 ? bits::AutoTuning : 0) |
+      return static_cast<uint16_t>((tuner_ ? bits::AutoTuning : 0) |
                                    (OutputLampOn() ? bits::Output : 0) |
                                    (alarm1On_ ? bits::Alarm1 : 0) | (alarm2On_ ? bits::Alarm2 : 0) |
                                    (unitC ? bits::UnitC : bits::UnitF));
@@ -201,7 +238,7 @@ uint16_t Station::Peek(int r) const {
     case reg::OutputLevel: {
       // Old firmware reports percent times the control period; the reader divides it out.
       // A long period saturates the word rather than wrapping to a small output.
-      const long percent = std::lround(process_.Output());
+      const long percent = std::lround(control_.Last());
       return static_cast<uint16_t>(IsNewFirmware(firmware_)
                                        ? percent
                                        : std::min(percent * block_.Get(reg::CtrlPeriod), 0xFFFFL));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "sim/Alarms.h"
+#include "sim/AutoTune.h"
+#include "sim/Control.h"
 #include "sim/ParameterMemory.h"
 #include "sim/RegisterBlock.h"
 #include "sim/Thermal.h"
@@ -19,6 +22,7 @@ struct StationConfig {
   int startPV = 250;  // tenths
   // Register words that differ from the factory settings (register, word).
   std::vector<std::pair<int, int>> settings;
+  ProcessParameters process{};
 };
 
 struct ReadResult {
@@ -34,8 +38,9 @@ class Station {
   // The unlock lasts until a write to a register outside the unlocked group, or until this
   // long (model clock) passes without any access to that group.
   static constexpr double UnlockSeconds = 10;
-  // Auto-tuning switches itself off after this long.
-  static constexpr double AutoTuneSeconds = 90;
+  // Auto-tuning that has not measured two steady oscillations by then gives up, leaving
+  // KP, KI and KD as they were.
+  static constexpr double AutoTuneLimitSeconds = 7200;
 
   explicit Station(const StationConfig& config);
 
@@ -62,6 +67,8 @@ class Station {
   uint16_t NextMemoryByte();
   void TouchUnlocked();
   ControlInputs Inputs() const;
+  double NextOutput(double dt, const ControlInputs& in);
+  void StopTuning();
   bool OutputLampOn() const;
   RegisterBlock View() const;
 
@@ -70,6 +77,8 @@ class Station {
   RegisterBlock block_;
   MemoryImage memory_ = ErasedMemory();
   ThermalModel process_;
+  Controller control_;
+  std::optional<RelayTuner> tuner_;
   AlarmChannel alarm1_, alarm2_;
   bool alarm1On_ = false, alarm2On_ = false;
   bool unlocked_ = false;

@@ -1,41 +1,48 @@
 #pragma once
 
-// A heater (or cooler) on a first-order process, driven by the controller's output.
-// Temperatures in tenths of a degree, output in percent, time in seconds of the model clock.
+#include <deque>
+#include <random>
+#include <utility>
+
+// The process behind a controller: a first-order lag with dead time, driven by the controller's
+// output, seen through a noisy measurement. Temperatures in tenths of a degree, output in
+// percent, time in seconds of the model clock.
 namespace vidava::sim {
 
-enum class Method { PID = 0, OnOff = 1, Manual = 2 };
-
-struct ControlInputs {
-  bool running = true;
-  bool cooling = false;
-  bool tuning = false;  // auto-tuning drives the output on-off around SV
-  Method method = Method::PID;
-  int sv = 0;
-  int hysteresis = 0;
-  int manualOutput = 0;
+// In the units the command line gives them: degrees and seconds.
+struct ProcessParameters {
+  double gain = 5;  // degrees of steady rise per percent of heating output
+  double tau = 120;
+  double dead = 0;
+  double noise = 0;  // standard deviation of the measurement, degrees
+  double ambient = 25;
 };
 
 class ThermalModel {
  public:
-  static constexpr double Ambient = 250;       // 25.0 degrees
-  static constexpr double HeatSpan = 5000;     // full heating holds ambient + 500.0
-  static constexpr double CoolSpan = 1000;     // full cooling holds ambient - 100.0
-  static constexpr double TimeConstant = 120;  // seconds
+  // A cooling output pulls with this share of the heating gain.
+  static constexpr double CoolingShare = 0.2;
 
-  explicit ThermalModel(double pv) : pv_(pv) {}
+  ThermalModel(double pv, const ProcessParameters& parameters, unsigned seed);
 
-  void Step(double seconds, const ControlInputs& in);
-  double PV() const { return pv_; }
-  double Output() const { return output_; }
+  // The output acts on the lag after the dead time.
+  void Step(double seconds, double output, bool cooling);
+  // The measured value, noise included.
+  double PV() const { return pv_ + noise_; }
+  double Ambient() const { return params_.ambient * 10; }
 
  private:
-  double ControllerOutput(const ControlInputs& in);
-  double OnOffOutput(double demand, int hysteresis);
+  double Delayed(double output, bool cooling);
 
+  ProcessParameters params_;
   double pv_;
-  double output_ = 0;
-  bool onOffState_ = false;
+  double noise_ = 0;
+  double clock_ = 0;
+  // (time, signed output) changes still inside the dead time, oldest first.
+  std::deque<std::pair<double, double>> pending_;
+  double acting_ = 0;  // signed: cooling outputs count negative
+  std::mt19937 random_;
+  std::normal_distribution<double> normal_{0, 1};
 };
 
 }  // namespace vidava::sim

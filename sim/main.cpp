@@ -39,7 +39,7 @@ int Serve(const SimOptions& options) {
 
   Bus bus;
   Populate(bus, options.stations);
-  LineServer server(bus, {options.baud, true});
+  LineServer server(bus, {options.baud, true, options.speed});
   server.Start();
   std::optional<DeviceLink> link;
   if (!options.link.empty()) link.emplace(options.link, server.DevicePath());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 #include "sim/Options.h"
 
@@ -37,6 +38,19 @@ TEST(StationSetup, TakesTheEndsOfEachRange) {
   EXPECT_EQ(s.config.firmware, 0xFFFF);
 }
 
+TEST(StationSetup, TakesTheProcessAndKeepsItsDefaultsOtherwise) {
+  const StationSetup s = ParseStation("3:gain=0.5:tau=10:dead=2.5:noise=0.3:ambient=-5");
+  EXPECT_DOUBLE_EQ(s.config.process.gain, 0.5);
+  EXPECT_DOUBLE_EQ(s.config.process.tau, 10);
+  EXPECT_DOUBLE_EQ(s.config.process.dead, 2.5);
+  EXPECT_DOUBLE_EQ(s.config.process.noise, 0.3);
+  EXPECT_DOUBLE_EQ(s.config.process.ambient, -5);
+  const ProcessParameters plain = ParseStation("4").config.process;
+  EXPECT_EQ(std::make_tuple(plain.gain, plain.tau, plain.dead, plain.noise, plain.ambient),
+            std::make_tuple(5.0, 120.0, 0.0, 0.0, 25.0));
+  EXPECT_DOUBLE_EQ(ParseOptions({"--speed", "20"}).speed, 20);
+}
+
 TEST(StationSetup, FaultWithoutValueTakesItsDefault) {
   const StationSetup s = ParseStation("7:drop");
   ASSERT_EQ(s.faults.size(), 1u);
@@ -65,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--station", "1:silent=4"},
                       std::vector<std::string>{"--station", "1", "--station", "1:fw=0x119"},
                       std::vector<std::string>{"--baud"}, std::vector<std::string>{"--baud", "-1"},
+                      std::vector<std::string>{"--station", "1:gain=0"},
+                      std::vector<std::string>{"--station", "1:tau=-1"},
+                      std::vector<std::string>{"--station", "1:noise=x"},
+                      std::vector<std::string>{"--speed", "0"},
                       std::vector<std::string>{"--frobnicate"}));
 
 TEST(CommandLine, WithoutStationsSimulatesTheDemoBus) {

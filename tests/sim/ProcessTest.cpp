@@ -12,8 +12,10 @@ int Signed(uint16_t w) {
 TEST_F(SimLine, HeatingBringsPvToSvWithOutputFollowing) {
   Write(NewStation, reg::SV, 1000);
   bus_.Step(1);
-  EXPECT_EQ(Word(NewStation, reg::OutputLevel), 100);  // far below SV: full power
-  bus_.Step(600);
+  // Far below SV: nearly full power; the factory derivative time already brakes the rise.
+  EXPECT_GT(Word(NewStation, reg::OutputLevel), 90);
+  // The factory integral time (260 s) takes the last degree away slowly.
+  bus_.Step(1500);
   EXPECT_NEAR(Signed(Word(NewStation, reg::PV)), 1000, 5);
   const int holding = Word(NewStation, reg::OutputLevel);
   EXPECT_GT(holding, 0);
@@ -23,7 +25,7 @@ TEST_F(SimLine, HeatingBringsPvToSvWithOutputFollowing) {
 TEST_F(SimLine, CoolingPullsPvDownToSv) {
   Write(NewStation, reg::HeatCool, 1);
   Write(NewStation, reg::SV, 50);
-  bus_.Step(600);
+  bus_.Step(1500);
   EXPECT_NEAR(Signed(Word(NewStation, reg::PV)), 50, 5);
   EXPECT_GT(Word(NewStation, reg::OutputLevel), 0);
 }
@@ -35,7 +37,7 @@ TEST_F(SimLine, StopSwitchesTheOutputOffAndPvDriftsToAmbient) {
   bus_.Step(1200);
   EXPECT_EQ(Word(NewStation, reg::OutputLevel), 0);
   EXPECT_EQ(Word(NewStation, reg::StatusLamps) & bits::Output, 0);
-  EXPECT_NEAR(Signed(Word(NewStation, reg::PV)), ThermalModel::Ambient, 5);
+  EXPECT_NEAR(Signed(Word(NewStation, reg::PV)), ProcessParameters().ambient * 10, 5);
 }
 
 // Old firmware reports percent times the control period; dividing by 4712 gives percent.
@@ -59,14 +61,19 @@ TEST_F(SimLine, PvOffsetShiftsTheReportedValue) {
   EXPECT_EQ(Signed(Word(NewStation, reg::PV)), before - 20);
 }
 
-TEST_F(SimLine, AutoTuningLightsItsLampAndEndsByItself) {
+TEST_F(SimLine, AutoTuningLightsItsLampAndEndsByItselfWithNewSettings) {
   ASSERT_EQ(Write(NewStation, reg::AutoTuning, 1), WriteRequest(NewStation, reg::AutoTuning, 1));
   bus_.Step(1);
   EXPECT_TRUE(Word(NewStation, reg::StatusLamps) & bits::AutoTuning);
   EXPECT_EQ(Word(NewStation, reg::AutoTuning), 1);
-  bus_.Step(Station::AutoTuneSeconds);
+  const int factoryBand = Word(NewStation, reg::KP);
+  for (int minute = 0; minute < 60 && Word(NewStation, reg::AutoTuning) != 0; ++minute) {
+    bus_.Step(60);
+  }
   EXPECT_FALSE(Word(NewStation, reg::StatusLamps) & bits::AutoTuning);
   EXPECT_EQ(Word(NewStation, reg::AutoTuning), 0);
+  EXPECT_NE(Word(NewStation, reg::KP), factoryBand);
+  EXPECT_GT(Word(NewStation, reg::KI), 0);
 }
 
 TEST_F(SimLine, AlarmLampsFollowTheLimits) {

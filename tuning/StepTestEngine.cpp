@@ -1,0 +1,225 @@
+#include "tuning/StepTestEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "protocol/RegisterMap.h"
+#include "serial/ISerialLink.h"
+#include "tuning/Steadiness.h"
+
+namespace vidava::tuning {
+
+namespace {
+
+// A reply time-out of about one second, as the Monitor's.
+constexpr uint16_t ReplyTimeoutTicks = 18;
+// Failed exchanges in a row after which the controller counts as lost.
+constexpr int MaxFailures = 3;
+constexpr int Manual = 2;
+
+std::string Degrees(double value) {
+  std::ostringstream text;
+  text.precision(1);
+  text << std::fixed << value;
+  return text.str();
+}
+
+int Percent(double value) {
+  return static_cast<int>(std::lround(std::clamp(value, 0.0, 100.0)));
+}
+
+}  // namespace
+
+StepTestEngine::StepTestEngine(ISerialLink& link, Listener& listener)
+    : link_(link), listener_(listener), exchange_(link, ReplyTimeoutTicks) {
+  QObject::connect(&sampleTimer_, &QTimer::timeout, [this] { Sample(); });
+}
+
+double StepTestEngine::Now() const {
+  return static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+}
+
+void StepTestEngine::Start(const Setup& setup) {
+  setup_ = setup;
+  outcome_ = {};
+  settle_.clear();
+  changed_ = false;
+  stopWith_.reset();
+  running_ = true;
+  clock_.start();
+  phase_ = Phase::Checking;
+  ReadOriginal();
+}
+
+void StepTestEngine::Stop() {
+  if (!running_ || phase_ == Phase::Restoring) return;
+  if (exchange_.AwaitingReply()) {
+    stopWith_ = End::Interrupted;
+  } else {
+    Finish(End::Interrupted, "interrupted");
+  }
+}
+
+void StepTestEngine::Ask(const std::string& frame, Handler onReply) {
+  frame_ = frame;
+  onReply_ = std::move(onReply);
+  failures_ = 0;
+  Send();
+}
+
+void StepTestEngine::Send() {
+  sentAt_ = Now();
+  try {
+    exchange_.Send(frame_);
+  } catch (const SerialError& error) {
+    if (phase_ == Phase::Restoring) return Restored(false);
+    Finish(End::LinkFailed, std::string("the serial link failed: ") + error.what());
+  }
+}
+
+void StepTestEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
+  if (Msg == MsgTriggerAvail) {
+    const auto line = exchange_.OnChars(Data);
+    if (!line) return;
+    const std::string_view text = ReplyStart(*line);
+    const Reply reply = ParseReply(text);
+    // Noise or another station's line is not the answer; the time-out decides.
+    if (!reply.hasColon || reply.address != setup_.address) return exchange_.WaitOn();
+    exchange_.Finish();
+    const bool echo = reply.function == FunctionWrite && text == exchange_.TxFrame();
+    const bool read = reply.function == FunctionRead && reply.valid;
+    const bool refused =
+        reply.function == FunctionReadRefused || reply.function == FunctionWriteRefused;
+    if (!echo && !read && !refused) return Failed();
+    if (stopWith_ && phase_ != Phase::Restoring)
+      return Finish(*std::exchange(stopWith_, std::nullopt), "interrupted");
+    if (refused) {
+      if (phase_ == Phase::Restoring) return Restored(false);
+      std::ostringstream why;
+      why << "station " << setup_.address << " refused the request " << frame_.substr(0, 13);
+      return Finish(End::Refused, why.str());
+    }
+    Answered(reply);
+  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
+    Failed();
+  }
+}
+
+void StepTestEngine::Answered(const Reply& reply) {
+  failures_ = 0;
+  const Handler handler = onReply_;
+  handler(reply);
+}
+
+// Time-outs and bad replies count together; the same request goes out again until the
+// controller counts as lost.
+void StepTestEngine::Failed() {
+  if (++failures_ < MaxFailures) return Send();
+  if (phase_ == Phase::Restoring) return Restored(false);
+  Finish(End::Lost, "station " + std::to_string(setup_.address) + " stopped answering");
+}
+
+// What Restore puts back: the control method and the output (471E; the manual output register
+// cannot be read, and in MANUAL the output is the manual output).
+void StepTestEngine::ReadOriginal() {
+  Ask(ReadRequest(setup_.address, reg::ComWrite, 2), [this](const Reply& r) {
+    if (r.Word(0) == 0)
+      return Finish(End::Refused, "station " + std::to_string(setup_.address) +
+                                      " does not allow writes (its communication write "
+                                      "permission is off): nothing was written");
+    firmware_ = r.Word(1);
+    Ask(ReadRequest(setup_.address, reg::ControlMethod, 2), [this](const Reply& r) {
+      method_ = r.Word(0);
+      period_ = std::max<int>(r.Word(1), 1);
+      Ask(ReadRequest(setup_.address, reg::OutputLevel, 1), [this](const Reply& r) {
+        // Old firmware reports the output times the control period.
+        output_ = IsNewFirmware(firmware_) ? r.Word(0) : double(r.Word(0)) / period_;
+        EnterManual();
+      });
+    });
+  });
+}
+
+void StepTestEngine::EnterManual() {
+  changed_ = true;
+  Ask(WriteRequest(setup_.address, reg::ManualOutput, Percent(setup_.from)), [this](const Reply&) {
+    Ask(WriteRequest(setup_.address, reg::ControlMethod, Manual), [this](const Reply&) {
+      phase_ = Phase::Settling;
+      phaseStart_ = Now();
+      phasePv_.clear();
+      sampleTimer_.start(static_cast<int>(setup_.sampleSeconds * 1000));
+      Sample();
+    });
+  });
+}
+
+void StepTestEngine::Sample() {
+  if (!running_ || exchange_.AwaitingReply()) return;
+  Ask(ReadRequest(setup_.address, reg::PV, 1),
+      [this](const Reply& r) { OnSample(static_cast<int16_t>(r.Word(0)) / 10.0); });
+}
+
+void StepTestEngine::OnSample(double pv) {
+  // The controller reads its PV when the request arrives, not when its reply has crossed back.
+  const double now = sentAt_;
+  const bool stepping = phase_ == Phase::Stepping;
+  listener_.Sampled(phase_, pv, now - phaseStart_);
+  phasePv_.push_back(pv);
+  (stepping ? outcome_.samples : settle_).push_back({now, stepping ? setup_.to : setup_.from, pv});
+  const double side = setup_.to >= setup_.from ? 1 : -1;
+  if (setup_.limit && side * (pv - *setup_.limit) > 0) {
+    outcome_.pvAtLimit = pv;
+    return Finish(End::Limit, "the PV (" + Degrees(pv) + ") passed the limit of " +
+                                  Degrees(*setup_.limit) + " degrees");
+  }
+  const bool steady = IsSteady(phasePv_) && (!stepping || HasAnswered(phasePv_));
+  const bool late = now - phaseStart_ > setup_.maxSeconds;
+  if (stepping) {
+    if (!steady && !late) return;
+    outcome_.steady = steady;
+    return Finish(End::Done, "");
+  }
+  if (late && !steady)
+    return Finish(End::NotSteady, "the PV did not settle at " + Degrees(setup_.from) +
+                                      " % within " + Degrees(setup_.maxSeconds) + " s");
+  if (!steady) return;
+  // The steady window starts the record the model is fitted to.
+  const size_t window = std::max<size_t>(MinWindow, phasePv_.size() / 3);
+  outcome_.samples.assign(settle_.end() - static_cast<long>(std::min(window, settle_.size())),
+                          settle_.end());
+  sampleTimer_.stop();
+  Ask(WriteRequest(setup_.address, reg::ManualOutput, Percent(setup_.to)), [this](const Reply&) {
+    phase_ = Phase::Stepping;
+    phaseStart_ = Now();
+    phasePv_.clear();
+    // The first reading right after the step carries the new output from its own time on.
+    sampleTimer_.start(static_cast<int>(setup_.sampleSeconds * 1000));
+    Sample();
+  });
+}
+
+void StepTestEngine::Finish(End end, const std::string& reason) {
+  sampleTimer_.stop();
+  outcome_.end = end;
+  outcome_.reason = reason;
+  Restore();
+}
+
+void StepTestEngine::Restore() {
+  phase_ = Phase::Restoring;
+  if (!changed_) return Restored(true);
+  Ask(WriteRequest(setup_.address, reg::ManualOutput, Percent(output_)), [this](const Reply&) {
+    Ask(WriteRequest(setup_.address, reg::ControlMethod, method_),
+        [this](const Reply&) { Restored(true); });
+  });
+}
+
+void StepTestEngine::Restored(bool ok) {
+  outcome_.restored = ok;
+  running_ = false;
+  exchange_.Abandon();
+  listener_.Ended(outcome_);
+}
+
+}  // namespace vidava::tuning

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/LineOptions.h"
+
+namespace vidava::tuning {
+
+// A command line that cannot be run; what() is the one-line reason shown to the user.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What vidava-tune was asked to do. Line options left out come from the settings file.
+struct TuneOptions {
+  enum class Mode { Step, Analyse, Help };
+  Mode mode = Mode::Help;
+  LineOptions line;
+  std::optional<int> address;
+  double from = 0, to = 0;  // percent
+  std::optional<double> limit;
+  double maxTime = 3600;  // seconds, each wait of the step test
+  double sample = 1;      // seconds between PV readings
+  bool json = false;
+  std::string recordFile;
+};
+
+// Arguments without the program name. Throws ArgumentError.
+TuneOptions ParseTuneArguments(const std::vector<std::string>& args);
+std::string TuneHelpText();
+
+}  // namespace vidava::tuning
