@@ -18,10 +18,14 @@ void PollEngine::HandleReply() {
   if (!reply.hasColon || reply.address != s_.RequestAddress) return;
   switch (reply.function) {
     case FunctionRead:
-      // A reply with a wrong LRC, or one holding fewer words than were asked, is asked again;
-      // only the first three words are ever used.
-      if (!reply.valid || reply.WordCount() < static_cast<size_t>(s_.RequestWords))
-        return AskAgain();
+      // A reply with a wrong LRC, or one shorter than its count, is asked again.
+      if (!reply.valid) return AskAgain();
+      // Only the answer to the read in flight holds the words it asked: another count is a
+      // reply to another request (one that came after its time-out), never decoded.
+      if (reply.byteCount != 2 * s_.RequestWords) {
+        s_.ErrorCode = EchoMismatch;
+        break;
+      }
       HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
       break;
     case FunctionWrite:

@@ -28,7 +28,8 @@ void PollEngine::ReportResult() {
     TakeEnteredAddress(slot);
     StartCycle();
   }
-  if (code > LastReadCode && (s_.WritePending || s_.UnlockPending)) {
+  const bool writeFailed = code > LastReadCode && s_.RequestWords == 0;
+  if (writeFailed && (s_.WritePending || s_.UnlockPending)) {
     // The failed write is not repeated; the editor shows what the controller holds.
     s_.WritePending = s_.UnlockPending = false;
     s_.ReloadRequested = true;
