@@ -1,6 +1,9 @@
 // The polling engine's receiving side: checking a reply, decoding its words, and moving through
 // the poll schedule.
 #include "monitor/PollEngine.h"
+
+#include <algorithm>
+
 #include "monitor/SlotFormat.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
@@ -16,6 +19,7 @@ void PollEngine::HandleReply() {
   const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
   // A line without a colon or another station's answer: drop it; Timer1 restarts the chain.
   if (!reply.hasColon || reply.address != s_.RequestAddress) return;
+  NoteReplyTime();
   switch (reply.function) {
     case FunctionRead:
       // A reply with a wrong LRC, or one shorter than its count, is asked again.
@@ -52,6 +56,13 @@ void PollEngine::HandleReply() {
   }
   ReportResult();
   SendNextRequest();
+}
+
+void PollEngine::NoteReplyTime() {
+  using std::chrono::milliseconds;
+  const auto took = std::chrono::duration_cast<milliseconds>(clock_() - sentAt_).count();
+  int& slowest = s_.ReplyMs[s_.RequestSlot];
+  slowest = std::max(static_cast<int>(std::min<int64_t>(took, 60000)), slowest - slowest / 8);
 }
 
 void PollEngine::HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3) {

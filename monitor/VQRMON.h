@@ -111,7 +111,7 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
   void BetweenExchanges() override;
   void TransferProgress(int percent) override;
   void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override;
-  void DownloadEnded(int written, bool broadcast) override;
+  void DownloadEnded(int confirmed, bool broadcast) override;
 
   // Window construction (MonitorLayout.cpp).
   void CreateControls();
