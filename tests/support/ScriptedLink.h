@@ -29,6 +29,7 @@ class ScriptedLink : public ISerialLink {
   bool failOpen = false;             // SetOpen(true) throws as for a missing device
   bool failWrite = false;            // WriteText throws as for a device that went away
   std::vector<std::string> written;  // every WriteText call, in order
+  int openings = 0;                  // successful SetOpen(true) calls
   int discardOutputCount = 0;
   int discardInputCount = 0;
   std::map<uint16_t, Timer> timers;
