@@ -104,7 +104,7 @@ TEST_P(AnotherCountTest, IsCountedAsABadReplyAndNotDecoded) {
   EXPECT_EQ(state().FirmwareWord[1], 0);
   EXPECT_FALSE(state().WriteAllowed[1]);
   EXPECT_EQ(state().ErrorCount[1], 1);
-  EXPECT_EQ(state().TimeoutRun[1], 0);
+  EXPECT_EQ(state().TimeoutRun[1], 1);  // it counts towards the drop as a time-out does
   EXPECT_EQ(window->ErrMess->text(), "Received data does not match");
   EXPECT_EQ(window->ErrMess->accessibleName(), "Received data does not match");
   EXPECT_EQ(bus->TakeRequest(), first);
@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatCase{"FiveWordsForTwo",
                                  FakeController::ReadReply(1, {1, 0x120, 7, 8, 9})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplyTest, AStationAnsweringOnlyOtherRequestsIsDroppedLikeASilentOne) {
+  for (int n = 0; n < 3; ++n) link->Deliver(FakeController::ReadReply(1, {1}));
+  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_EQ(state().ErrorCount[1], 3);
+}
 
 // A controller that answers just after the time-out: its reply comes while the next request is
 // out. Where that one asks another number of registers, the late reply is a bad reply; the
