@@ -1,6 +1,7 @@
-// What the user is typing survives a re-read: a field the user has changed since it was filled
-// is not refilled until the entry ends, and an open list keeps its item. Enter writes what was
-// typed; Escape or leaving the field shows the controller's latest value.
+// What the user is typing survives a re-read: a field that has the keyboard focus, or that the
+// user has changed since it was filled, is not refilled until the entry ends (a selection made
+// for typing over must stay), and an open list keeps its item. Enter writes what was typed;
+// Escape or leaving the field shows the controller's latest value.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace vidava::monitor {
 
 void ParameterEditor::Fill(QLineEdit* field, const QString& text) {
   readValue_[field] = text;
-  if (!typedIn_.count(field)) field->setText(text);
+  if (!typedIn_.count(field) && !field->hasFocus()) field->setText(text);
 }
 
 void ParameterEditor::Pick(QComboBox* list, int index) {
@@ -33,9 +34,9 @@ void ParameterEditor::Pick(QComboBox* list, int index) {
 
 // Escape, or the focus gone elsewhere without Enter.
 void ParameterEditor::EndEntry(QLineEdit* field) {
-  if (!typedIn_.erase(field)) return;
+  typedIn_.erase(field);
   const auto read = readValue_.find(field);
-  if (read != readValue_.end()) field->setText(read->second);
+  if (read != readValue_.end() && field->text() != read->second) field->setText(read->second);
 }
 
 void ParameterEditor::ForgetEntries() {

@@ -165,15 +165,17 @@ void ParameterEditor::WriteBtClick(QPushButton* Sender) {
   UpLoadLabel->setText(Sender->text());
 }
 
-void ParameterEditor::DownloadEnded(int written, bool broadcast) {
+// A write whose echo did not come may still have been taken (the echo came late or was lost):
+// it is unconfirmed, not unwritten. The re-read that follows shows what the controller holds.
+void ParameterEditor::DownloadEnded(int confirmed, bool broadcast) {
   HideUploadProgress();
   OpPanel->setEnabled(true);
-  const int missing = DownloadSteps - written;
+  const int missing = DownloadSteps - confirmed;
   if (broadcast || missing == 0) return;
   // After the reply handler returns: the box must not hold up the line's event delivery.
   QTimer::singleShot(0, this, [this, missing] {
     Dialogs().Message(&window_,
-                      QString("Download incomplete: %1 of %2 registers not written")
+                      QString("Download incomplete: %1 of %2 registers not confirmed")
                           .arg(missing)
                           .arg(DownloadSteps),
                       "Message");

@@ -24,6 +24,8 @@ void TVQR2::ShowCounters(int slot) {
 
 void TVQR2::ShowErrorMessage(const QString& text, const QColor& color) {
   ErrMess->setText(text);
+  // Screen readers and automation read the name, so it says what the line shows.
+  ErrMess->setAccessibleName(text.trimmed());
   ErrMess->setStyleSheet(QString("QLabel { color: white; background: %1; }").arg(color.name()));
 }
 

@@ -119,7 +119,7 @@ void TVQR2::CreateWindowControls() {
   SelPanel->SetPenWidth(5);
   SelPanel->SetPenColor(colors::Silver);
 
-  ErrMess = Named(new QLabel(" No Error", this), "ErrMess", "Communication error");
+  ErrMess = Named(new QLabel(" No Error", this), "ErrMess", "No Error");
   ErrMess->setAutoFillBackground(true);
   QFont bold = ErrMess->font();
   bold.setBold(true);

@@ -49,6 +49,8 @@ void TVQR2::Image1Click(int tag) {
 
 void TVQR2::RunStopBtClick(int tag) {
   if (tag <= SlotCount) {
+    // The first slot opens the port anew; when that fails the user has been told.
+    if (engine_->State().ConnectedCount == 0 && !ReopenPort()) return;
     // Requests to a closed port would go nowhere: say so instead of pretending to connect.
     if (!link_->Open()) {
       Dialogs().Message(this, "COM port did not exist", "Warning");

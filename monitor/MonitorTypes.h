@@ -21,9 +21,9 @@ inline constexpr int MaxReplyWords = 3;
 
 // Result codes of an exchange besides the controllers' own exception codes.
 inline constexpr int TimeoutError = 15;
-inline constexpr int EchoMismatch = 30;
+inline constexpr int EchoMismatch = 30;  // also a read reply holding another count than asked
 inline constexpr int WriteRefused = 31;
-// Codes above this one come only from writes.
+// Codes above this one come from writes, besides a read reply of another count.
 inline constexpr int LastReadCode = 20;
 
 }  // namespace vidava::monitor

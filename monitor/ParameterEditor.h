@@ -151,7 +151,7 @@ class ParameterEditor : public QObject {
   void ServeFileRequests();
   void ShowProgress(int percent);
   void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen);
-  void DownloadEnded(int written, bool broadcast);
+  void DownloadEnded(int confirmed, bool broadcast);
 
  signals:
   // The password box took one of the words that show or hide the debug panel.

@@ -2,10 +2,13 @@
 // cycle start, the scheduler and the frames.
 #include "monitor/PollEngine.h"
 
+#include <algorithm>
+
 #include "monitor/PollSchedule.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "serial/ISerialLink.h"
+#include "serial/TickClock.h"
 
 namespace vidava::monitor {
 
@@ -101,7 +104,21 @@ void PollEngine::Download(std::vector<std::string> frames, bool broadcast) {
   s_.Broadcasting = broadcast;
   s_.DownloadStep = 0;
   s_.DownloadEchoes = 0;
-  exchange_.SetTimeoutTicks(DownloadTimeoutTicks);
+  exchange_.SetTimeoutTicks(TransferTimeoutTicks());
+}
+
+// A download waits a few ticks for each echo, unless the controller has shown that it needs
+// longer: then a few times its reply time, never longer than a poll waits. A broadcast is
+// paced for the slowest controller connected.
+uint16_t PollEngine::TransferTimeoutTicks() const {
+  constexpr int ReplyTimesWaited = 3;
+  int needMs = 0;
+  for (int n = 1; n <= SlotCount; ++n) {
+    if (n == s_.TargetSlot || (s_.Broadcasting && s_.SlotConnected[n]))
+      needMs = std::max(needMs, s_.ReplyMs[n]);
+  }
+  const int ticks = (ReplyTimesWaited * needMs + kTickMs - 1) / kTickMs;
+  return static_cast<uint16_t>(std::clamp<int>(ticks, DownloadTimeoutTicks, ReplyTimeoutTicks));
 }
 
 void PollEngine::RequestReload() {
@@ -193,6 +210,7 @@ void PollEngine::SendPendingWrite() {
 }
 
 void PollEngine::Send(const std::string& frame) {
+  sentAt_ = clock_();
   try {
     exchange_.Send(frame);
   } catch (const SerialError&) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/EditorFrames.h"
@@ -46,6 +49,9 @@ struct PollState {
   PerSlot<int> SlotSV{};
   PerSlot<bool> WriteAllowed{};
   PerSlot<bool> HasDecimal{};
+  // How long each slot's controller has lately taken to answer, in ms: its slowest recent
+  // reply, forgotten by an eighth at every quicker one.
+  PerSlot<int> ReplyMs{};
 
   // Work handed over by the parameter editor, all for TargetSlot.
   int TargetSlot = 1;
@@ -99,11 +105,15 @@ class PollEngine {
     virtual void TransferProgress(int percent) = 0;
     // The upload ended; seen marks the memory cells it received (all of them when complete).
     virtual void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) = 0;
-    // The download ended with written of its 22 registers echoed (a broadcast is never echoed).
-    virtual void DownloadEnded(int written, bool broadcast) = 0;
+    // The download ended with confirmed of its 22 registers echoed (a broadcast is never echoed).
+    virtual void DownloadEnded(int confirmed, bool broadcast) = 0;
   };
 
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
   PollEngine(ISerialLink& link, Listener& listener);
+  // The clock that times the replies; the steady clock unless a test sets another.
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
 
   const PollState& State() const { return s_; }
   LineExchange& Exchange() { return exchange_; }
@@ -159,6 +169,8 @@ class PollEngine {
   void AdvancePollPosition();
   void EndOfSweep();
   void EndOfParameterPhase();
+  void NoteReplyTime();
+  uint16_t TransferTimeoutTicks() const;
   void ReportResult();
   void AskAgain();
   void DropSilentSlot(int slot);
@@ -166,6 +178,8 @@ class PollEngine {
   LineExchange exchange_;
   Listener& listener_;
   PollState s_;
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+  std::chrono::steady_clock::time_point sentAt_{};
 };
 
 }  // namespace vidava::monitor

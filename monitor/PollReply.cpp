@@ -1,6 +1,9 @@
 // The polling engine's receiving side: checking a reply, decoding its words, and moving through
 // the poll schedule.
 #include "monitor/PollEngine.h"
+
+#include <algorithm>
+
 #include "monitor/SlotFormat.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
@@ -16,12 +19,17 @@ void PollEngine::HandleReply() {
   const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
   // A line without a colon or another station's answer: drop it; Timer1 restarts the chain.
   if (!reply.hasColon || reply.address != s_.RequestAddress) return;
+  NoteReplyTime();
   switch (reply.function) {
     case FunctionRead:
-      // A reply with a wrong LRC, or one holding fewer words than were asked, is asked again;
-      // only the first three words are ever used.
-      if (!reply.valid || reply.WordCount() < static_cast<size_t>(s_.RequestWords))
-        return AskAgain();
+      // A reply with a wrong LRC, or one shorter than its count, is asked again.
+      if (!reply.valid) return AskAgain();
+      // Only the answer to the read in flight holds the words it asked: another count is a
+      // reply to another request (one that came after its time-out), never decoded.
+      if (reply.byteCount != 2 * s_.RequestWords) {
+        s_.ErrorCode = EchoMismatch;
+        break;
+      }
       HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
       break;
     case FunctionWrite:
@@ -48,6 +56,13 @@ void PollEngine::HandleReply() {
   }
   ReportResult();
   SendNextRequest();
+}
+
+void PollEngine::NoteReplyTime() {
+  using std::chrono::milliseconds;
+  const auto took = std::chrono::duration_cast<milliseconds>(clock_() - sentAt_).count();
+  int& slowest = s_.ReplyMs[s_.RequestSlot];
+  slowest = std::max(static_cast<int>(std::min<int64_t>(took, 60000)), slowest - slowest / 8);
 }
 
 void PollEngine::HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3) {

@@ -20,7 +20,11 @@ void PollEngine::ReportResult() {
     listener_.ExchangeEnded(slot, 0);
     return;
   }
-  if (code == TimeoutError && ++s_.TimeoutRun[slot] >= TimeoutsToDrop) DropSilentSlot(slot);
+  // A read answered by another request's reply (another count, a write's echo): the controller
+  // answers after the time-out, and is dropped as a silent one would be.
+  const bool answeredLate = code == EchoMismatch && s_.RequestWords != 0;
+  if ((code == TimeoutError || answeredLate) && ++s_.TimeoutRun[slot] >= TimeoutsToDrop)
+    DropSilentSlot(slot);
   ++s_.ErrorCount[slot];
   // A new address typed for a failing slot is tried at once, as another controller: the cycle
   // starts again with its identification.
@@ -28,7 +32,8 @@ void PollEngine::ReportResult() {
     TakeEnteredAddress(slot);
     StartCycle();
   }
-  if (code > LastReadCode && (s_.WritePending || s_.UnlockPending)) {
+  const bool writeFailed = code > LastReadCode && s_.RequestWords == 0;
+  if (writeFailed && (s_.WritePending || s_.UnlockPending)) {
     // The failed write is not repeated; the editor shows what the controller holds.
     s_.WritePending = s_.UnlockPending = false;
     s_.ReloadRequested = true;

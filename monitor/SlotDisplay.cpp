@@ -74,8 +74,8 @@ void TVQR2::UploadEnded(const ParameterMemory& image, const std::bitset<256>& se
   editor_->UploadEnded(image, seen);
 }
 
-void TVQR2::DownloadEnded(int written, bool broadcast) {
-  editor_->DownloadEnded(written, broadcast);
+void TVQR2::DownloadEnded(int confirmed, bool broadcast) {
+  editor_->DownloadEnded(confirmed, broadcast);
 }
 
 void TVQR2::SetLampColors(int slot, int statusWord) {

@@ -106,6 +106,13 @@ bool TVQR2::OpenPort() {
                       exchange.TimeoutTrigger(), this);
 }
 
+bool TVQR2::ReopenPort() {
+  LineExchange& exchange = engine_->Exchange();
+  exchange.Abandon();
+  return ReopenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
+                        exchange.TimeoutTrigger(), this);
+}
+
 void TVQR2::FormClose() {
   Timer1->stop();
   engine_->Stop();

@@ -111,7 +111,7 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
   void BetweenExchanges() override;
   void TransferProgress(int percent) override;
   void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override;
-  void DownloadEnded(int written, bool broadcast) override;
+  void DownloadEnded(int confirmed, bool broadcast) override;
 
   // Window construction (MonitorLayout.cpp).
   void CreateControls();
@@ -133,6 +133,8 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
   void PrepareChart();
   void HideChart();
   bool OpenPort();
+  // A Connect from idle opens the port anew: one whose device hung up would stay dead.
+  bool ReopenPort();
   void ScaleFont();
   void SetLampColors(int slot, int statusWord);
   void SetOutput(int slot, int value);

@@ -109,9 +109,10 @@ void TVQR3::StartRecording() {
   for (int n = 1; n <= TraceSlots; ++n) s.TraceAddress[n] = ComAddr[n]->value();
   PaintAddressBoxes(Qt::white);
   const int first = engine_.FirstUsedSlot();
-  // Without a port (it could not be opened with the window, or it failed since) nothing
-  // could be recorded: it is opened again here, with its reply timer, or the user is told.
-  if (first == 0 || (!link_->Open() && !OpenPort())) return SetMode(RecorderMode::RecorderIdle);
+  // The port is opened anew here, with its reply timer: it may not have opened with the
+  // window, or its device hung up since (nothing could be recorded then), or the user is told
+  // that it is gone.
+  if (first == 0 || !ReopenPort()) return SetMode(RecorderMode::RecorderIdle);
   s.RecSlot = first;
   DrawBt->setEnabled(false);
   SaveBt->setEnabled(false);

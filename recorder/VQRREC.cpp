@@ -70,6 +70,13 @@ bool TVQR3::OpenPort() {
                       exchange.TimeoutTrigger(), this);
 }
 
+bool TVQR3::ReopenPort() {
+  LineExchange& exchange = engine_.Exchange();
+  exchange.Abandon();
+  return ReopenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
+                        exchange.TimeoutTrigger(), this);
+}
+
 void TVQR3::FormClose() {
   link_->SetOpen(false);
   Timer1->stop();

@@ -142,6 +142,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   // Configures and opens the port from the settings dialog; false (after the warning) when
   // it cannot be opened.
   bool OpenPort();
+  // START opens the port anew: one whose device hung up would stay dead.
+  bool ReopenPort();
 
   // Mode helpers (RecorderModes.cpp).
   void SetMode(RecorderMode mode);

@@ -16,4 +16,10 @@ bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutT
   }
 }
 
+bool ReopenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+                    uint16_t& timeoutTrigger, QWidget* parent) {
+  if (link.Open()) link.SetOpen(false);
+  return OpenToolPort(link, choice, timeoutTicks, timeoutTrigger, parent);
+}
+
 }  // namespace vidava

@@ -16,4 +16,10 @@ struct LineChoice;
 bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
                   uint16_t& timeoutTrigger, QWidget* parent);
 
+// The same on a fresh opening: an open port is closed first. A port whose device hung up (an
+// adapter pulled and plugged in again, a device server restarted) stays open but dead until it
+// is opened anew; when the device is gone for good, the user is told so.
+bool ReopenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
+                    uint16_t& timeoutTrigger, QWidget* parent);
+
 }  // namespace vidava

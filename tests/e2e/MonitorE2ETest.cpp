@@ -76,5 +76,23 @@ TEST_F(MonitorOnSimulator, HangUpDropsTheSlotAndReopeningPollsAgain) {
   EXPECT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
 }
 
+// The same window after the adapter came back: its next Connect opens the port anew; while the
+// device is away, the Connect says that the port is gone.
+TEST_F(MonitorOnSimulator, AfterAHangUpTheNextConnectReopensThePort) {
+  Connect(1, 1);
+  ASSERT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
+  StopSimulator();
+  ASSERT_TRUE(SpinUntil([&] { return !state().SlotConnected[1]; }, 8000ms));
+  Connect(1, 1);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "COM port did not exist");
+  EXPECT_FALSE(state().SlotConnected[1]);
+
+  RestartSimulator();
+  Connect(1, 1);
+  EXPECT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vidava::e2e

@@ -1,6 +1,9 @@
 // The Monitor's parameter editor on the real serial link against simulated controllers: the
 // buffer copied from one controller to others, transfers that keep to their controller, the
 // factory fields, a refused write, typing while the parameters are read again.
+#include <algorithm>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -19,6 +22,8 @@ using namespace std::chrono_literals;
 constexpr int NewSource = 1, OldSource = 2, NewTarget = 3, OldTarget = 4, Protected = 5;
 constexpr int SlowStation = 6;    // answers after 500 ms
 constexpr int EditedStation = 7;  // its status asks for a re-read in every cycle
+constexpr int Slow300 = 8;        // answers after 300 ms, within the reply time-out
+constexpr int Late = 9;           // answers after 1100 ms, just after the reply time-out
 
 // The settings a download must carry over, a negative PV offset among them.
 constexpr int Carried[] = {reg::SV,       reg::AL1H,      reg::KP,         reg::KI,
@@ -30,28 +35,30 @@ class EditorOnSimulator : public MonitorOnSimFixture {
     const auto station = [](int address, int fw, std::vector<std::pair<int, int>> settings) {
       return sim::StationSetup{{address, fw, 250, std::move(settings)}, {}};
     };
-    return {station(NewSource, 0x120,
-                    {{reg::SV, 456},
-                     {reg::AL1H, 300},
-                     {reg::KP, 123},
-                     {reg::KI, 99},
-                     {reg::PVOffset, -15},
-                     {reg::InputType, 1},
-                     {reg::Alarm1Mode, 3}}),
-            station(OldSource, 0x119,
-                    {{reg::SV, 789},
-                     {reg::AL1H, 250},
-                     {reg::KP, 222},
-                     {reg::KI, 77},
-                     {reg::PVOffset, -20},
-                     {reg::InputType, 2},
-                     {reg::ControlMethod, 1}}),
-            station(NewTarget, 0x120, {}),
-            station(OldTarget, 0x119, {}),
-            station(Protected, 0x120, {{reg::ComWrite, 0}}),
-            sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}},
-            sim::StationSetup{{EditedStation, 0x120, 250, {{reg::KI, 240}}},
-                              {{sim::Fault::Edited, 0}}}};
+    return {
+        station(NewSource, 0x120,
+                {{reg::SV, 456},
+                 {reg::AL1H, 300},
+                 {reg::KP, 123},
+                 {reg::KI, 99},
+                 {reg::PVOffset, -15},
+                 {reg::InputType, 1},
+                 {reg::Alarm1Mode, 3}}),
+        station(OldSource, 0x119,
+                {{reg::SV, 789},
+                 {reg::AL1H, 250},
+                 {reg::KP, 222},
+                 {reg::KI, 77},
+                 {reg::PVOffset, -20},
+                 {reg::InputType, 2},
+                 {reg::ControlMethod, 1}}),
+        station(NewTarget, 0x120, {}),
+        station(OldTarget, 0x119, {}),
+        station(Protected, 0x120, {{reg::ComWrite, 0}}),
+        sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}},
+        sim::StationSetup{{EditedStation, 0x120, 250, {{reg::KI, 240}}}, {{sim::Fault::Edited, 0}}},
+        sim::StationSetup{{Slow300, 0x120, 250, {{reg::SV, 778}}}, {{sim::Fault::Slow, 300}}},
+        sim::StationSetup{{Late, 0x120, 250, {{reg::SV, 778}}}, {{sim::Fault::Slow, 1100}}}};
   }
 
   // The editor shows the selected slot's station after a parameter pass.
@@ -75,6 +82,18 @@ class EditorOnSimulator : public MonitorOnSimFixture {
   void LoadToBuffer() {
     window_->Editor().LoadBt->click();
     ASSERT_TRUE(SpinUntil([&] { return edit().BufferValid; }, 10000ms));
+  }
+  // The slot shows nothing, or one of the values its controller held (with or without the
+  // decimal its input type may have changed to), never a value nobody chose.
+  bool ShowsNothingWrong(int slot, std::initializer_list<int> pvs, std::initializer_list<int> svs) {
+    const auto one = [](const QString& shown, std::initializer_list<int> held) {
+      if (shown.trimmed().isEmpty()) return true;
+      for (int v : held)
+        for (bool decimal : {false, true})
+          if (shown.toStdString() == FormatSlotValue(v, decimal)) return true;
+      return false;
+    };
+    return one(window_->EditP[slot]->text(), pvs) && one(window_->EditS[slot]->text(), svs);
   }
   void ExpectCarried(int from, int to) {
     for (int r : Carried) EXPECT_EQ(Peek(to, r), Peek(from, r)) << std::hex << r << " " << to;
@@ -193,6 +212,104 @@ TEST_F(EditorOnSimulator, AValueTypedSlowlyIsWrittenAsTyped) {
   key(Qt::Key_Return, "\r");
   EXPECT_TRUE(SpinUntil([&] { return Peek(EditedStation, reg::KI) == 12; }, 5000ms));
   EXPECT_TRUE(SpinUntil([&] { return ki->text() == "12"; }, 5000ms));
+}
+
+// The user selects the whole field to type over it while every cycle reads the parameters
+// again: the selection stays, typing replaces it and Enter writes exactly what was typed.
+TEST_F(EditorOnSimulator, ASelectedFieldTypedOverWhileReReadIsWrittenAsTyped) {
+  ConnectAndWaitForEditor(1, EditedStation);
+  QLineEdit* ki = window_->Editor().KI;
+  ASSERT_EQ(ki->text(), "240");
+  QApplication::setActiveWindow(window_.get());
+  ki->setFocus();
+  ASSERT_TRUE(ki->hasFocus());
+  ki->selectAll();
+  const auto key = [ki](int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(ki, &press);
+  };
+  const int before = state().RequestCount[1];
+  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[1] > before + 30; }, 5000ms));
+  EXPECT_EQ(ki->selectedText(), "240");
+  key(0, "3");
+  key(0, "0");
+  EXPECT_EQ(ki->text(), "30");
+  key(Qt::Key_Return, "\r");
+  EXPECT_TRUE(SpinUntil([&] { return Peek(EditedStation, reg::KI) == 30; }, 5000ms));
+  SpinFor(300ms);
+  EXPECT_EQ(Peek(EditedStation, reg::KI), 30);
+  EXPECT_EQ(ki->text(), "30");
+}
+
+// A controller that answers in 300 ms: every echo of the download comes, the slot shows only
+// what the controller held, and the editor then shows what it holds now.
+TEST_F(EditorOnSimulator, WriteToSelectOnAControllerAnswering300msLaterIsConfirmed) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  Connect(2, Slow300);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  window_->Image1Click(2);
+  ASSERT_TRUE(SpinUntil(
+      [&] { return EditorShowsSV(Slow300) && window_->Editor().WriteBt->isEnabled(); }, 15000ms));
+  // The download changes SV and the PV offset.
+  const int pv = Peek(Slow300, reg::PV), sv = Peek(Slow300, reg::SV);
+  const int newSv = Peek(NewSource, reg::SV);
+  bool wrong = false;
+  const auto watch = [&] {
+    wrong = wrong || !ShowsNothingWrong(2, {pv, Peek(Slow300, reg::PV)}, {sv, newSv});
+  };
+  window_->Editor().WriteBt->click();
+  ASSERT_TRUE(SpinUntil([&] { return watch(), !state().Downloading; }, 20000ms));
+  SpinFor(50ms);
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_TRUE(state().SlotConnected[2]);
+  ExpectCarried(NewSource, Slow300);
+  EXPECT_TRUE(SpinUntil(
+      [&] {
+        watch();
+        return EditorShowsSV(Slow300) && window_->Editor().KP->text().toStdString() ==
+                                             FormatTenths(Peek(NewSource, reg::KP), true);
+      },
+      15000ms));
+  EXPECT_FALSE(wrong);
+}
+
+// A controller whose replies come just after the time-out (a slow device server, a radio
+// link), alone on the line: each reply arrives while the next request is out. Neither its slot
+// nor the editor ever shows what it sent for another request, also while a Write to Select to
+// it runs; what the download could not confirm is reported as such.
+TEST_F(EditorOnSimulator, AControllerAnsweringAfterTheTimeOutShowsNoWrongValues) {
+  ConnectAndWaitForEditor(1, NewSource);
+  LoadToBuffer();
+  Connect(2, Late);
+  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  window_->Image1Click(2);
+  window_->RunStopBtClick(1 + SlotCount);
+  const int pv = Peek(Late, reg::PV), sv = Peek(Late, reg::SV), kp = Peek(Late, reg::KP);
+  const int newSv = Peek(NewSource, reg::SV), newKp = Peek(NewSource, reg::KP);
+  bool wrong = false;
+  const auto field = [](QLineEdit* f, std::initializer_list<std::string> held) {
+    const std::string shown = f->text().toStdString();
+    return shown.empty() || std::find(held.begin(), held.end(), shown) != held.end();
+  };
+  const auto watch = [&] {
+    wrong = wrong || !ShowsNothingWrong(2, {pv, Peek(Late, reg::PV)}, {sv, newSv}) ||
+            !field(window_->Editor().SetV, {FormatTenths(sv, false), FormatTenths(newSv, false),
+                                            FormatTenths(newSv, true)}) ||
+            !field(window_->Editor().KP, {FormatTenths(kp, true), FormatTenths(newKp, true)});
+  };
+  ASSERT_TRUE(window_->Editor().WriteBt->isEnabled());
+  window_->Editor().WriteBt->click();
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().Downloading; }, 10000ms));
+  // Its time-outs drop it.
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().SlotConnected[2]; }, 20000ms));
+  EXPECT_FALSE(wrong);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].text.endsWith("registers not confirmed"));
+  // Polled on its own, it is dropped after its time-outs as well, showing nothing wrong.
+  Connect(2, Late);
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().SlotConnected[2]; }, 20000ms));
+  EXPECT_FALSE(wrong);
 }
 
 // A transfer ends with its window: the next opening waits the normal time for a reply.

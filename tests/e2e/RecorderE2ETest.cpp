@@ -82,5 +82,20 @@ TEST_F(RecorderOnSimulator, ASilencedStationIsDroppedAndTheOthersGoOn) {
   EXPECT_TRUE(Traced(3, State().PointCount));
 }
 
+// The adapter was pulled while recording and plugged in again: START in the same window opens
+// the port anew and records.
+TEST_F(RecorderOnSimulator, AfterAHangUpStartReopensThePort) {
+  ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= 1; }, 4s));
+  StopSimulator();
+  ASSERT_TRUE(SpinUntil([&] { return !State().RecRunning(); }, 20s));
+  EXPECT_TRUE(HasLossMessage());
+  RestartSimulator();
+  for (int n = 1; n <= 3; ++n) window_->ComAddr[n]->setValue(n);
+  window_->StartBtClick();
+  ASSERT_TRUE(State().RecRunning());
+  EXPECT_TRUE(SpinUntil([&] { return State().PointCount >= 2; }, 4s));
+  EXPECT_EQ(State().TraceAddress[2], 2);
+}
+
 }  // namespace
 }  // namespace vidava::e2e

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "monitor/EditorFrames.h"
+#include "serial/TickClock.h"
 #include "tests/monitor/EditorFixture.h"
 
 namespace vidava::testing {
@@ -167,7 +168,7 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
 }
 
 // A refused write and an unanswered last write must not end looking like success.
-TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
+TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotConfirmed) {
   Upload([](int k) { return k; });
   window->Editor().WriteBtClick(window->Editor().WriteBt);
   bus->AnswerNext();
@@ -186,8 +187,55 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotWritten) {
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 2 of 22 registers not written");
+  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 2 of 22 registers not confirmed");
   EXPECT_EQ(dialogs.shown[0].caption, "Message");
+}
+
+// A controller that takes 300 ms for every reply, polls included: the download waits for its
+// echoes as long as it has shown it needs, and the editor then shows what it holds.
+TEST_F(EditorWrite, ADownloadToAControllerAnswering300msLaterIsConfirmedAndReadBack) {
+  Upload([](int k) { return k; });
+  auto now = std::chrono::steady_clock::now();
+  window->Engine().SetClock([&now] { return now; });
+  // The reply comes 300 ms after the request, unless the time-out armed for it fires first.
+  auto answerLate = [&](int n) {
+    for (int k = 0; k < n; ++k) {
+      const std::string frame = bus->TakeRequest();
+      if (link->TimerTicks(exchange().TimeoutTrigger()) * kTickMs < 300) {
+        link->FireActiveTimer();
+        continue;
+      }
+      now += std::chrono::milliseconds(300);
+      bus->Answer(frame);
+    }
+  };
+  answerLate(4);
+  window->Editor().WriteBtClick(window->Editor().WriteBt);
+  EXPECT_GT(exchange().TimeoutTicks() * kTickMs, 300);
+  answerLate(1 + 22);
+  Settle();
+  EXPECT_FALSE(state().Downloading);
+  EXPECT_TRUE(state().SlotConnected[1]);
+  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
+  EXPECT_TRUE(dialogs.shown.empty());
+  // Read back: identified again, then the parameters.
+  bus->registers[1][reg::KP] = 123;
+  answerLate(5 + 8);
+  EXPECT_EQ(window->Editor().KP->text().toStdString(), FormatTenths(123, true));
+}
+
+// A controller that keeps to the line's pace gets the few ticks a download waits.
+TEST_F(EditorWrite, ADownloadToAQuickControllerWaitsTheUsualFewTicks) {
+  Upload([](int k) { return k; });
+  auto now = std::chrono::steady_clock::now();
+  window->Engine().SetClock([&now] { return now; });
+  for (int k = 0; k < 4; ++k) {
+    now += std::chrono::milliseconds(40);
+    bus->AnswerNext();
+  }
+  window->Editor().WriteBtClick(window->Editor().WriteBt);
+  EXPECT_EQ(exchange().TimeoutTicks(), DownloadTimeoutTicks);
 }
 
 // Nothing of the buffer may go to the next controller connected.
@@ -203,7 +251,7 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
   EXPECT_FALSE(state().WritePending);
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not written");
+  EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not confirmed");
   bus->silent.clear();
   Connect(1, 1);
   EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"01:471A/2", "01:4710/1", "01:4700/2"}));

@@ -93,8 +93,11 @@ TEST_F(MonitorFixture, ClearingTheLastErrorCountShowsNoErrorAgain) {
   EXPECT_EQ(window->ErrCnt[1]->text(), "0");
   EXPECT_EQ(window->DoCnt[1]->text(), "0");
   EXPECT_EQ(window->ErrMess->text(), "Time out error");
+  // Screen readers and automation read what the line shows.
+  EXPECT_EQ(window->ErrMess->accessibleName(), "Time out error");
   window->ErrClearBt1MouseDown(2);
   EXPECT_EQ(window->ErrMess->text(), "No Error");
+  EXPECT_EQ(window->ErrMess->accessibleName(), "No Error");
   EXPECT_TRUE(window->ErrMess->styleSheet().contains(colors::Teal.name()));
 }
 

@@ -90,17 +90,72 @@ std::string WithWrongLRC() {
 INSTANTIATE_TEST_SUITE_P(
     Replies, RepeatTest,
     ::testing::Values(RepeatCase{"WrongLRC", WithWrongLRC()},
-                      RepeatCase{"OneWordForTwo", FakeController::RawReadReply(1, {0, 1})},
-                      RepeatCase{"OddByteCount", FakeController::RawReadReply(1, {0, 1, 1})},
                       RepeatCase{"CountBeyondData",
                                  ":010304000100" + HexByte(-(1 + 3 + 4 + 1)) + "\r\n"},
                       RepeatCase{"UnknownFunction", ExceptionReply(1, 0x10, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReplyTest, LongReplyUsesOnlyItsFirstWords) {
-  link->Deliver(FakeController::ReadReply(1, {1, 0x120, 7, 8, 9}));
-  EXPECT_EQ(state().FirmwareWord[1], 0x120);
-  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4710/1");
+// Only the answer to the read in flight holds the words it asked; any other count answers
+// another request and is a bad reply, never decoded.
+class AnotherCountTest : public ReplyTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(AnotherCountTest, IsCountedAsABadReplyAndNotDecoded) {
+  link->Deliver(GetParam().reply);
+  EXPECT_EQ(state().FirmwareWord[1], 0);
+  EXPECT_FALSE(state().WriteAllowed[1]);
+  EXPECT_EQ(state().ErrorCount[1], 1);
+  EXPECT_EQ(state().TimeoutRun[1], 1);  // it counts towards the drop as a time-out does
+  EXPECT_EQ(window->ErrMess->text(), "Received data does not match");
+  EXPECT_EQ(window->ErrMess->accessibleName(), "Received data does not match");
+  EXPECT_EQ(bus->TakeRequest(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AnotherCountTest,
+    ::testing::Values(RepeatCase{"OneWordForTwo", FakeController::RawReadReply(1, {0, 1})},
+                      RepeatCase{"OddByteCount", FakeController::RawReadReply(1, {0, 1, 1})},
+                      RepeatCase{"ThreeWordsForTwo", FakeController::ReadReply(1, {1, 0x120, 7})},
+                      RepeatCase{"FiveWordsForTwo",
+                                 FakeController::ReadReply(1, {1, 0x120, 7, 8, 9})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplyTest, AStationAnsweringOnlyOtherRequestsIsDroppedLikeASilentOne) {
+  for (int n = 0; n < 3; ++n) link->Deliver(FakeController::ReadReply(1, {1}));
+  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_EQ(state().ErrorCount[1], 3);
+}
+
+// A controller that answers just after the time-out: its reply comes while the next request is
+// out. Where that one asks another number of registers, the late reply is a bad reply; the
+// slot keeps what its own replies said.
+TEST_F(ReplyTest, ALateReplyOfAnotherCountAfterTheNextRequestIsNotDecoded) {
+  bus->Answer(first);
+  std::string asked = bus->TakeRequest();
+  for (int n = 0; n < 5 && FakeController::Describe(asked) != "01:4700/2"; ++n) {
+    bus->Answer(asked);
+    asked = bus->TakeRequest();
+  }
+  ASSERT_EQ(FakeController::Describe(asked), "01:4700/2");
+  link->FireActiveTimer();  // PV and SV unanswered in time
+  ASSERT_EQ(bus->AnswerNext(), "01:4700/2");
+  ASSERT_EQ(PV(1), "      25");
+  const std::string next = bus->TakeRequest();
+  ASSERT_EQ(FakeController::Describe(next), "01:4729/1");
+  // The first PV request's reply, after the controller's values changed.
+  link->Deliver(FakeController::ReadReply(1, {1, 0x8000}));
+  EXPECT_EQ(window->ErrMess->text(), "Received data does not match");
+  EXPECT_EQ(state().ErrorCount[1], 2);
+  EXPECT_EQ(state().AutoTuneState[1], 0);
+  EXPECT_EQ(bus->TakeRequest(), next);  // asked again
+  bus->Answer(next);
+  const std::string status = bus->TakeRequest();
+  ASSERT_EQ(FakeController::Describe(status), "01:471C/3");
+  // And a one-word reply coming late into the status read: the lamps stay as they were read.
+  link->Deliver(FakeController::ReadReply(1, {0xFF}));
+  EXPECT_EQ(state().ErrorCount[1], 3);
+  EXPECT_EQ(bus->TakeRequest(), status);
+  EXPECT_EQ(PV(1), "      25");
+  EXPECT_EQ(SV(1), "      30");
 }
 
 struct RefusalCase {

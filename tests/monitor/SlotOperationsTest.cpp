@@ -143,6 +143,53 @@ TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
   EXPECT_TRUE(link->written.empty());
 }
 
+// The port hung up under a connected slot (an adapter pulled, a device server restarted): the
+// slot falls silent and is dropped. The next Connect opens the port anew, so polling works once
+// the device is back, or tells the user that the port is gone.
+class HungUpPort : public MonitorFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HungUpPort, TheNextConnectOpensThePortAnewOrSaysItIsGone) {
+  const bool deviceBack = GetParam();
+  bus->AddStation(1, 0x120);
+  Connect(1, 1);
+  bus->Run(13);
+  bus->silent.insert(1);
+  bus->Run(3);
+  ASSERT_FALSE(state().SlotConnected[1]);
+  bus->silent.clear();
+  link->failOpen = !deviceBack;
+  const int openings = link->openings;
+  link->TakeWritten();
+  Connect(1, 1);
+  if (deviceBack) {
+    EXPECT_EQ(link->openings, openings + 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"01:471A/2", "01:4710/1", "01:4700/2"}));
+    EXPECT_EQ(PV(1), "      25");
+  } else {
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "COM port did not exist");
+    EXPECT_EQ(dialogs.shown[0].caption, "Warning");
+    EXPECT_FALSE(state().SlotConnected[1]);
+    EXPECT_EQ(link->TakeWritten(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, HungUpPort, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? std::string("Back") : std::string("Gone");
+});
+
+// A Connect while another slot polls keeps the port as it is.
+TEST_F(MonitorFixture, ASecondConnectKeepsThePortOpen) {
+  bus->AddStation(1, 0x120);
+  bus->AddStation(2, 0x120);
+  Connect(1, 1);
+  const int openings = link->openings;
+  Connect(2, 2);
+  EXPECT_EQ(link->openings, openings);
+  EXPECT_EQ(bus->Run(1), (std::vector<std::string>{"01:471A/2"}));
+}
+
 TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
   bus->AddStation(1, 0x120);
   Connect(1, 1);

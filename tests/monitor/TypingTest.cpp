@@ -1,5 +1,6 @@
 // What the user is typing survives a re-read of the selected controller's parameters.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -72,6 +73,42 @@ TEST_P(EndingAnEntry, WithoutEnterShowsTheLatestValueRead) {
 INSTANTIATE_TEST_SUITE_P(Ends, EndingAnEntry,
                          ::testing::Values(EndCase{"Escape", true}, EndCase{"FocusOut", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The user clicks into a field and selects its text to type over it; a re-read comes in the
+// pause (after a write's echo, or because the status asks for one).
+class SelectedField : public Typing, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SelectedField, KeepsItsSelectionSoTypingReplacesItAndEnterWritesWhatWasTyped) {
+  QApplication::setActiveWindow(window.get());
+  KI()->setFocus();
+  ASSERT_TRUE(KI()->hasFocus());
+  KI()->selectAll();
+  bus->registers[1][reg::KI] = static_cast<uint16_t>(GetParam());
+  ReReadKI();
+  bus->Run(5);  // the rest of the pass
+  EXPECT_EQ(KI()->text(), "11");
+  EXPECT_EQ(KI()->selectedText(), "11");
+  Type(KI(), "30");
+  EXPECT_EQ(KI()->text(), "30");
+  Key(KI(), Qt::Key_Return, "\r");
+  bus->AnswerNext();
+  const std::string write = bus->TakeRequest();
+  EXPECT_EQ(write, WriteRequest(1, reg::KI, "001E"));
+  // The echo's re-read does not touch the field while it has the focus; leaving it shows what
+  // the controller holds.
+  bus->registers[1][reg::KI] = 31;
+  bus->Answer(write);
+  ReReadKI();
+  EXPECT_EQ(KI()->text(), "30");
+  window->Editor().KD->setFocus();
+  EXPECT_EQ(KI()->text(), "31");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReReadValue, SelectedField, ::testing::Values(11, 240),
+                         [](const auto& info) {
+                           return info.param == 11 ? std::string("Unchanged")
+                                                   : std::string("Changed");
+                         });
 
 TEST_F(Typing, AReReadWithNothingTypedRefillsEveryField) {
   bus->registers[1][reg::KI] = 44;

@@ -224,5 +224,43 @@ TEST_F(RecorderModesTest, StartWithTheDeviceStillMissingWarnsAndStaysIdle) {
   EXPECT_TRUE(window->ComAddr[1]->isEnabled());
 }
 
+// The port hung up while recording: the controllers fell silent and the recording stopped.
+// START opens the port anew, so it records once the device is back, or says the port is gone.
+class HungUpPort : public RecorderFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HungUpPort, StartOpensThePortAnewOrSaysItIsGone) {
+  const bool deviceBack = GetParam();
+  AddStation(1, 250);
+  SetAddresses({1});
+  Start();
+  EXPECT_EQ(RunCycle(), "01");
+  bus->silent.insert(1);
+  EXPECT_EQ(Tick(), "01 01 01 01");
+  ASSERT_FALSE(state().RecRunning());
+  ASSERT_EQ(LossMessages(), 1);
+  bus->silent.clear();
+  link->failOpen = !deviceBack;
+  const int openings = link->openings;
+  SetAddresses({1});
+  Start();
+  if (deviceBack) {
+    EXPECT_EQ(link->openings, openings + 1);
+    EXPECT_EQ(state().Mode, RecorderMode::Recording);
+    EXPECT_EQ(RunCycle(), "01");
+    EXPECT_EQ(state().TraceBuffer[1][0], 250);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+  } else {
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
+    EXPECT_EQ(dialogs.shown[1].caption, "Warning");
+    EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+    EXPECT_EQ(link->TakeWritten(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Device, HungUpPort, ::testing::Values(true, false), [](const auto& info) {
+  return info.param ? std::string("Back") : std::string("Gone");
+});
+
 }  // namespace
 }  // namespace vidava::testing

@@ -45,6 +45,7 @@ void ScriptedLink::SetOpen(bool value) {
   if (value == open_) return;
   if (value && failOpen) throw SerialError(SerialError::Kind::BadPort, "no such port");
   open_ = value;
+  if (open_) ++openings;
   if (!open_) timers.clear();
 }
 

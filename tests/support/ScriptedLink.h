@@ -30,6 +30,7 @@ class ScriptedLink : public ISerialLink {
   bool failWrite = false;            // WriteText throws as for a device that went away
   std::string hangUp;                // what HangUpReason says
   std::vector<std::string> written;  // every WriteText call, in order
+  int openings = 0;                  // successful SetOpen(true) calls
   int discardOutputCount = 0;
   int discardInputCount = 0;
   std::map<uint16_t, Timer> timers;
