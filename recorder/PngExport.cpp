@@ -16,7 +16,7 @@ namespace {
 
 constexpr int DesignScreen = 800;  // the chart's canvas is 650 of 800 design units wide
 constexpr int DesignCanvas = 650;
-// Above the chart, in design units: the title row, then the legend row.
+// Above the chart, in design units: the title row, the legend rows, the unit row if any.
 constexpr int Margin = 15, TitleTop = 4, TitleFont = 16;
 constexpr int LegendTop = 28, LegendRow = 18, LegendFont = 11, Swatch = 11, ItemGap = 12;
 constexpr int UnitLeft = 12;  // over the chart's grid values
@@ -43,22 +43,28 @@ std::optional<int> LastStamp(const RecordReader& reader) {
   return block.points == 1 ? block.stamps[0] : std::nullopt;
 }
 
-// Per slot, whether any line of the file holds a value; all lines are read, since the chart
-// shows only every k-th.
-std::array<bool, TraceSlots> AnsweredSlots(const RecordReader& reader) {
-  std::array<bool, TraceSlots> answered{};
+// Per slot, whether it was recorded and yet no line of the file holds a value of it: all lines
+// are read, since the chart shows only every k-th.
+std::array<bool, TraceSlots> SilentSlots(const RecordReader& reader) {
+  std::array<bool, TraceSlots> silent{};
+  for (int n = 1; n <= TraceSlots; ++n)
+    silent[n - 1] = reader.Header().FileTraceAddress[n - 1] != 0;
   Buffer buffer(TraceBufferSize);
-  for (int64_t first = 0; first < reader.RecordCount();) {
+  const auto anySilent = [&silent] {
+    return std::find(silent.begin(), silent.end(), true) != silent.end();
+  };
+  for (int64_t first = 0; first < reader.RecordCount() && anySilent();) {
     const RecordReader::Block block = reader.ReadBlock(first, 1, buffer.columns);
-    for (int n = 1; n <= TraceSlots; ++n)
-      answered[n - 1] = answered[n - 1] || std::any_of(buffer.values[n].begin(),
-                                                       buffer.values[n].begin() + block.points,
-                                                       [](int32_t v) { return v != NoData; });
+    for (int n = 1; n <= TraceSlots; ++n) {
+      const auto values = buffer.values[n].begin();
+      if (silent[n - 1] &&
+          std::any_of(values, values + block.points, [](int32_t v) { return v != NoData; }))
+        silent[n - 1] = false;
+    }
     if (block.broken || block.points == 0) break;
-    if (std::all_of(answered.begin(), answered.end(), [](bool a) { return a; })) break;
     first += block.points;
   }
-  return answered;
+  return silent;
 }
 
 // The title, the legend items in rows as wide as the image, then the value axis's unit, if
@@ -106,7 +112,7 @@ int DrawBand(QPainter* p, int screenWidth, int imageWidth, const RecordHeader& h
 }  // namespace
 
 QStringList RecordLegend(const RecordReader& reader) {
-  const std::array<bool, TraceSlots> answered = AnsweredSlots(reader);
+  const std::array<bool, TraceSlots> silent = SilentSlots(reader);
   QStringList legend;
   for (int n = 1; n <= TraceSlots; ++n) {
     const int address = reader.Header().FileTraceAddress[n - 1];
@@ -114,7 +120,7 @@ QStringList RecordLegend(const RecordReader& reader) {
     legend << QString("station %1 (slot %2)%3")
                   .arg(address)
                   .arg(n)
-                  .arg(answered[n - 1] ? "" : ": no values");
+                  .arg(silent[n - 1] ? ": no values" : "");
   }
   return legend;
 }
