@@ -187,14 +187,15 @@ std::vector<std::pair<int, int>> InkRuns(const QImage& image, int top, int heigh
 // last label stands near the right edge, through midnight: each time label is centred on its
 // grid line, or moved just inside the image.
 TEST_F(Export, PngTimeLabelsAreCentredOnTheirGridLinesInsideTheImage) {
-  const QByteArray locale = qgetenv("LC_ALL");
+  const std::optional<QByteArray> locale =
+      qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
   for (const char* language : {"C", "en_US.UTF-8"}) {
     for (int lines : {600, 82}) {
       const std::string record = Folder() + "/plant.txt";
       WriteRecord(record, {1}, lines, 1, 1, 24 * 3600 - 30);
       qputenv("LC_ALL", language);
       const QImage image = ExportedPng(Folder(), record);
-      qputenv("LC_ALL", locale);
+      locale ? qputenv("LC_ALL", *locale) : qunsetenv("LC_ALL");
       ASSERT_FALSE(image.isNull());
       TrendChart chart((1000 * 800 + 649) / 650);
       if (lines < 600) chart.FitRun(lines);
