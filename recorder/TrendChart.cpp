@@ -93,6 +93,7 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s, int pointCo
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n] || series.values[n][s] == NoData) continue;
     lastY_[n] = PixelY(series.values[n][s]);
+    if (!PointLabels) continue;
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, LeftEdge() + 3, AboveAxis(p, lastY_[n]),
          QString::fromStdString(ValueText(series.values[n][s])));
@@ -169,15 +170,14 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
     if (line.size() > 1) p.drawPolyline(line);
   }
   if (pointCount > 1) lastX_ = PointX(pointCount - 1);
-  const int every = LabelStep();
-  // Spread over the width, the last point lies on the right edge, where its label would be cut.
-  const int lastLabelX = fitPoints_ > 1 ? RightEdge() - Px(30) : RightEdge();
-  for (int i = every; i < pointCount && PointX(i) <= lastLabelX; i += every) {
+  const std::vector<int> labelled = LabelledPoints(pointCount);
+  for (int i : labelled) {
     const int x = PointX(i);
     TimeMark(p, x);
+    if (!PointLabels) continue;
     ValueLabels(p, series, s + i, x);
     if (!axis) continue;
-    if (i == every) UpperTimeRow = true;
+    if (i == labelled.front()) UpperTimeRow = true;
     const size_t at = static_cast<size_t>(s + i);
     const std::optional<int> stamp = at < axis->stamps.size() ? axis->stamps[at] : std::nullopt;
     if (stamp) {
@@ -186,6 +186,15 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
       UpperTimeRow = !UpperTimeRow;  // the next label keeps its row
     }
   }
+}
+
+std::vector<int> TrendChart::LabelledPoints(int pointCount) const {
+  const int every = LabelStep();
+  // Spread over the width, the last point lies on the right edge, where its label would be cut.
+  const int lastLabelX = fitPoints_ > 1 ? RightEdge() - Px(30) : RightEdge();
+  std::vector<int> points;
+  for (int i = every; i < pointCount && PointX(i) <= lastLabelX; i += every) points.push_back(i);
+  return points;
 }
 
 // Labelled points lie 50 design units apart, so neighbouring labels on alternating rows stay

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "recorder/ChartScale.h"
 
@@ -50,6 +51,9 @@ class TrendChart {
   }
   // Pixel row of v at the current scale.
   int PixelY(int v) const { return Px(DesignRow(scale_, v)); }
+  int Px(int design) const { return screenWidth_ * design / 800; }
+  // The points 1 .. pointCount - 1 of a full redraw that get a time mark and labels.
+  std::vector<int> LabelledPoints(int pointCount) const;
 
   // Spreads a full redraw of this many points over the plot's width, with a time mark about
   // every 50 design units, for a reader of a short recording; 0: a design unit per point.
@@ -60,6 +64,8 @@ class TrendChart {
   int RangeMin = 0;
   // The next live time label goes to the upper of its two rows.
   bool UpperTimeRow = false;
+  // Off: no value labels and no time labels, for a caller that places its own on the image.
+  bool PointLabels = true;
 
   void ClearChart();
   void DrawAxes();
@@ -75,7 +81,6 @@ class TrendChart {
 
  private:
   static constexpr int PlotWidth = 600;  // design units
-  int Px(int design) const { return screenWidth_ * design / 800; }
   int LabelStep() const;
   void Clear(QPainter& p);
   void Axes(QPainter& p);

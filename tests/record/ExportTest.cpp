@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "recorder/PngExport.h"
 #include "recorder/RecordFileWriter.h"
+#include "recorder/RecordReader.h"
 #include "recorder/TrendChart.h"
 #include "tests/record/RecordProgram.h"
 
@@ -104,16 +106,16 @@ TEST_F(Export, PngDrawsEachTraceInItsColourAtTheAskedWidth) {
   EXPECT_GT(Pixels(right, TraceColor(2)), 100);
 }
 
-// Writes a record of lines stamped stampStep seconds apart from 8:00, under a header that says
-// sampleSeconds.
+// Writes a record of lines stamped stampStep seconds apart from start (8:00 unless given), under
+// a header that says sampleSeconds.
 void WriteRecord(const std::string& path, std::array<int, TraceSlots> addresses, int lines,
-                 int sampleSeconds, int stampStep) {
+                 int sampleSeconds, int stampStep, int start = 8 * 3600) {
   RecordFileWriter writer;
   writer.Create(path, addresses, sampleSeconds);
   for (int i = 0; i < lines; ++i) {
     for (int n = 1; n <= TraceSlots; ++n)
       if (addresses[n - 1] != 0) writer.AppendSampleFields(n, 200 + 20 * n + i % 7, 300);
-    writer.WriteRecordLine(8 * 3600 + i * stampStep);
+    writer.WriteRecordLine((start + i * stampStep) % 86400);
   }
   writer.FinishRecordFile();
 }
@@ -164,6 +166,122 @@ TEST_F(Export, PngTimeLabelsAreTheLinesOwnStamps) {
   const QImage strip = chart.copy(0, chart.height() * 402 / 450 + 4, chart.width(),
                                   chart.height() - chart.height() * 402 / 450 - 4);
   EXPECT_GT(Pixels(strip, Qt::black), 0);
+}
+
+// Columns (first, last) of the dark ink runs in rows top .. top + height - 1 of image, from
+// column fromX on; a run ends at more than gap blank columns.
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int top, int height, int fromX,
+                                         int gap) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = fromX; x < image.width(); ++x) {
+    bool ink = false;
+    for (int y = top; y < top + height && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+    if (!ink) continue;
+    if (runs.empty() || x - runs.back().second > gap + 1) runs.push_back({x, x});
+    runs.back().second = x;
+  }
+  return runs;
+}
+
+// In a 24-hour and a 12-hour locale (wider labels), for a full chart and a short recording whose
+// last label stands near the right edge, through midnight: each time label is centred on its
+// grid line, or moved just inside the image.
+TEST_F(Export, PngTimeLabelsAreCentredOnTheirGridLinesInsideTheImage) {
+  const std::optional<QByteArray> locale =
+      qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
+  for (const char* language : {"C", "en_US.UTF-8"}) {
+    for (int lines : {600, 82}) {
+      const std::string record = Folder() + "/plant.txt";
+      WriteRecord(record, {1}, lines, 1, 1, 24 * 3600 - 30);
+      qputenv("LC_ALL", language);
+      const QImage image = ExportedPng(Folder(), record);
+      locale ? qputenv("LC_ALL", *locale) : qunsetenv("LC_ALL");
+      ASSERT_FALSE(image.isNull());
+      TrendChart chart((1000 * 800 + 649) / 650);
+      if (lines < 600) chart.FitRun(lines);
+      const std::vector<int> points = chart.LabelledPoints(lines);
+      const QImage plot = ChartPart(image);
+      for (int row : {0, 1}) {
+        const std::vector<std::pair<int, int>> runs =
+            InkRuns(plot, chart.BottomEdge() + chart.Px(row == 0 ? 15 : 35), chart.Px(11) + 2,
+                    chart.LeftEdge() + 3, chart.Px(8));
+        std::vector<int> gridXs;
+        for (size_t k = row; k < points.size(); k += 2) gridXs.push_back(chart.PointX(points[k]));
+        ASSERT_EQ(runs.size(), gridXs.size()) << language << ", " << lines << " lines, row " << row;
+        for (size_t k = 0; k < runs.size(); ++k) {
+          const auto [first, last] = runs[k];
+          EXPECT_LT(last, image.width() - 1) << language << ", " << lines << " lines";
+          if (last >= image.width() - 5) continue;  // moved in from the edge
+          EXPECT_NEAR((first + last) / 2, gridXs[k], 3)
+              << language << ", " << lines << " lines, label at " << gridXs[k];
+        }
+      }
+    }
+  }
+}
+
+// A record of lines a second apart from 8:00 with slots 1, 2 and 4 (stations 1, 4, 6), made as
+// text: the writer syncs every line. pv gives a slot's value at a line.
+template <typename Value>
+void WriteSilentRecord(const std::string& path, int lines, Value pv) {
+  std::ofstream file(path, std::ios::binary);
+  file << HeaderLine({1, 4, 0, 6}, 1) << "\r\n";
+  for (int i = 0; i < lines; ++i) {
+    std::string line;
+    for (int slot : {1, 2, 4}) line += SampleFields(slot, pv(slot, i), NoData);
+    file << line << TimeStamp(8 * 3600 + i) << "\r\n";
+  }
+  file << EndLine << "\r\n";
+}
+
+// The legend marks a station that never answered, not one that dropped out for a while (the
+// known record's station 2), nor one whose only value lies between the lines the chart shows.
+TEST_F(Export, PngLegendSaysNoValuesForAStationThatNeverAnswered) {
+  const std::string silent = Folder() + "/silent.txt";
+  // 1300 lines: the chart shows every third, which misses line 7.
+  WriteSilentRecord(silent, 1300, [](int slot, int i) {
+    return slot == 1 || (slot == 2 && i == 7) ? 250 : NoData;
+  });
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(silent));
+  EXPECT_EQ(RecordLegend(reader), QStringList({"station 1 (slot 1)", "station 4 (slot 2)",
+                                               "station 6 (slot 4): no values"}));
+  ASSERT_TRUE(reader.Open(Data + "/plant.txt"));
+  EXPECT_EQ(RecordLegend(reader),
+            QStringList({"station 1 (slot 1)", "station 2 (slot 2)", "station 5 (slot 3)"}));
+
+  // And the image says it: station 6's entry, the legend's last, reaches further right.
+  const std::string answered = Folder() + "/answered.txt";
+  WriteSilentRecord(answered, 1300, [](int, int) { return 250; });
+  const auto legendEnd = [this](const std::string& record) {
+    const QImage image = ExportedPng(Folder(), record);
+    const int band = image.height() - ChartPart(image).height();
+    const QImage legend = image.copy(0, band / 2, image.width(), band - band / 2);
+    int right = 0;
+    for (int y = 0; y < legend.height(); ++y)
+      for (int x = 0; x < legend.width(); ++x)
+        if (legend.pixelColor(x, y) != QColor(Qt::white)) right = std::max(right, x);
+    return right;
+  };
+  EXPECT_GT(legendEnd(silent), legendEnd(answered) + 50);
+}
+
+// A unit, where a caller knows it, titles the value axis in a row of its own over the chart;
+// nothing else changes.
+TEST_F(Export, PngUnitTitlesTheValueAxisOnlyWhereGiven) {
+  const std::string record = Folder() + "/plant.txt";
+  WriteRecord(record, {1, 2}, 100, 1, 1);
+  RecordReader reader;
+  ASSERT_TRUE(reader.Open(record));
+  const QImage plain = RecordChartImage(reader, "plant.txt", 1000);
+  const QImage titled = RecordChartImage(reader, "plant.txt", 1000, "°C");
+  const int row = titled.height() - plain.height();
+  ASSERT_GT(row, 0);
+  const QImage chart = ChartPart(plain);
+  EXPECT_EQ(ChartPart(titled), chart);
+  const int band = plain.height() - chart.height();
+  EXPECT_EQ(titled.copy(0, 0, titled.width(), band), plain.copy(0, 0, plain.width(), band));
+  EXPECT_GT(Pixels(titled.copy(0, band, 100, row), Qt::black), 0);
 }
 
 }  // namespace
