@@ -58,6 +58,13 @@ tcflag_t CharacterFormat(const LineFormat& format) {
   return flags;
 }
 
+// The input checks that go with a character format: a character with a parity error reads as
+// NUL rather than as a valid character, and a 7-bit line never passes an eighth bit. A pty
+// keeps these though it refuses the format, which lets the simulator see the line's framing.
+tcflag_t InputChecks(const LineFormat& format) {
+  return (format.parity != TParity::pNone ? INPCK : 0) | (format.dataBits == 7 ? ISTRIP : 0);
+}
+
 constexpr tcflag_t kFormatMask = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
 
 bool IsPseudoTerminal(int fd) {
@@ -112,6 +119,7 @@ class PosixSerialDevice : public SerialDevice {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~CRTSCTS;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_iflag |= InputChecks(format);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     const speed_t speed = SpeedOf(format.baud);

@@ -23,8 +23,10 @@ class Bus {
   std::vector<int> Addresses() const;
 
   // One request line from ":" to LF. Returns what goes back on the line: nothing for
-  // frames that are malformed, for another address, or broadcast.
-  Transmission Handle(std::string_view line);
+  // frames that are malformed, for another address, or broadcast. With the line's settings
+  // known, a station on other settings hears noise only and does nothing.
+  Transmission Handle(std::string_view line,
+                      const std::optional<LineSetting>& setting = std::nullopt);
   // Advances every station's model clock.
   void Step(double seconds);
 
@@ -46,6 +48,7 @@ class Bus {
     Station station;
     FaultSet faults;
     long replies = 0;
+    StationLine line;
   };
   Entry& Node(int address);
 

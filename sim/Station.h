@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/Alarms.h"
+#include "sim/LineSetting.h"
 #include "sim/ParameterMemory.h"
 #include "sim/RegisterBlock.h"
 #include "sim/Thermal.h"
@@ -19,6 +20,8 @@ struct StationConfig {
   int startPV = 250;  // tenths
   // Register words that differ from the factory settings (register, word).
   std::vector<std::pair<int, int>> settings;
+  // The baud rate and framing it answers at; any when left out.
+  StationLine line;
 };
 
 struct ReadResult {
