@@ -119,7 +119,7 @@ class PosixSerialDevice : public SerialDevice {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~CRTSCTS;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_iflag |= InputChecks(format);
+    tio.c_iflag = (tio.c_iflag & ~(INPCK | ISTRIP)) | InputChecks(format);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     const speed_t speed = SpeedOf(format.baud);
