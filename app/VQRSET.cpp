@@ -29,6 +29,7 @@ QString PortToolTip(int comNumber, const ComPortInfo& info) {
     tip += " (" + QString::fromStdString(info.problem) + ")";
   if (info.answers) tip += " (answers)";
   for (const std::string& name : info.byIdNames) tip += "\n" + QString::fromStdString(name);
+  if (!info.latency.empty()) tip += "\n" + QString::fromStdString(info.latency);
   return tip;
 }
 

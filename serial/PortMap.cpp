@@ -8,6 +8,7 @@
 #include "serial/NetworkSerialDevice.h"
 #include "serial/SerialDevice.h"
 #include "serial/SystemError.h"
+#include "serial/UsbLatency.h"
 
 namespace vidava {
 namespace {
@@ -83,7 +84,8 @@ std::vector<std::string> ByIdNames(const std::string& path, const std::string& b
 }
 
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
-  ComPortInfo info{ComDevice(comNumber), "", {}};
+  ComPortInfo info;
+  info.device = ComDevice(comNumber);
   if (IsNetworkAddress(info.device)) return info;
   std::error_code ec;
   if (info.device.empty() || !std::filesystem::exists(info.device, ec)) {
@@ -91,6 +93,7 @@ ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
     return info;
   }
   info.byIdNames = ByIdNames(info.device, byIdDir);
+  info.latency = LatencyNote(info.device);
   return info;
 }
 

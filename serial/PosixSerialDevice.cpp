@@ -13,6 +13,7 @@
 #include <fstream>
 #include <utility>
 
+#include "serial/LowLatency.h"
 #include "serial/SerialDevice.h"
 #include "serial/SystemError.h"
 
@@ -94,7 +95,7 @@ int OpenLocked(const std::string& path, int& err) {
 
 class PosixSerialDevice : public SerialDevice {
  public:
-  PosixSerialDevice() = default;
+  explicit PosixSerialDevice(SerialInfoCalls calls) : calls_(std::move(calls)) {}
   ~PosixSerialDevice() override { Close(); }
 
   void Open(const std::string& path) override {
@@ -110,6 +111,7 @@ class PosixSerialDevice : public SerialDevice {
     fd_ = fd;
     path_ = path;
     isPty_ = IsPseudoTerminal(fd);
+    RequestLowLatency(fd, calls_);  // a driver that refuses delivers as before
   }
 
   void Configure(const LineFormat& format) override {
@@ -187,6 +189,7 @@ class PosixSerialDevice : public SerialDevice {
     Fail();
   }
 
+  SerialInfoCalls calls_;
   int fd_ = -1;
   std::string path_;
   bool isPty_ = false;
@@ -196,7 +199,11 @@ class PosixSerialDevice : public SerialDevice {
 }  // namespace
 
 std::unique_ptr<SerialDevice> MakeSerialDevice() {
-  return std::make_unique<PosixSerialDevice>();
+  return MakeSerialDevice(SystemSerialInfoCalls());
+}
+
+std::unique_ptr<SerialDevice> MakeSerialDevice(const SerialInfoCalls& calls) {
+  return std::make_unique<PosixSerialDevice>(calls);
 }
 
 int ProbeSerialDevice(const std::string& path) {
