@@ -41,6 +41,7 @@ TVQR1::TVQR1(QWidget* parent)
   Named(this, "TVQR1");
   setWindowTitle("COMPORT PROTOCOL");
   CreateControls();
+  CreateScanControls();
   ArrangeControls();
   connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
   for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->installEventFilter(this);
@@ -77,6 +78,7 @@ void TVQR1::ArrangeControls() {
   frameBits->addWidget(ComBitLen);
   frameBits->addWidget(ComStopBit);
   layout->addLayout(frameBits);
+  layout->addLayout(ScanSection());
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OKBt1);
@@ -109,6 +111,7 @@ void TVQR1::showEvent(QShowEvent* event) {
 
 void TVQR1::FormShow() {
   DescribePorts();
+  UpdateScanBt();
   OKBt1->setFocus();
 }
 
