@@ -51,7 +51,8 @@ void TVQR1::CreateScanControls() {
   ScanProgress->setValue(0);
   ScanList = Named(new QListWidget(this), "ScanList");
   ScanList->setAccessibleName("Controllers found");
-  ScanList->setMinimumHeight(ScanList->fontMetrics().height() * 5);
+  // Room for six controllers; more scroll.
+  ScanList->setFixedHeight(ScanList->fontMetrics().lineSpacing() * 6 + 2 * ScanList->frameWidth());
   connect(ScanBt, &QPushButton::clicked, this, &TVQR1::ScanBtClick);
   connect(ScanStopBt, &QPushButton::clicked, this, &TVQR1::ScanStopBtClick);
   connect(ScanList, &QListWidget::currentRowChanged, this, &TVQR1::ScanListClick);

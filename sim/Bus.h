@@ -33,7 +33,8 @@ class Bus {
   // Without a value the fault's default from the fault table is used.
   void SetFault(int address, Fault fault, std::optional<int> value = std::nullopt);
   void ClearFaults(int address);
-  // Well-formed requests addressed to the station so far, answered or not.
+  // Well-formed requests addressed to the station so far, answered or not; a request on other
+  // line settings than the station's is noise to it and not counted.
   long Requests(int address) const;
 
   // Runs f(Station&) under the bus lock; throws std::out_of_range for an unknown address.
