@@ -51,8 +51,13 @@ void TVQR1::CreateScanControls() {
   ScanProgress->setValue(0);
   ScanList = Named(new QListWidget(this), "ScanList");
   ScanList->setAccessibleName("Controllers found");
-  // Room for six controllers; more scroll.
-  ScanList->setFixedHeight(ScanList->fontMetrics().lineSpacing() * 6 + 2 * ScanList->frameWidth());
+  // Room for six controllers of the longest kind; more scroll.
+  const QFontMetrics metrics = ScanList->fontMetrics();
+  const int frame = 2 * ScanList->frameWidth();
+  ScanList->setFixedHeight(metrics.lineSpacing() * 6 + frame);
+  ScanList->setMinimumWidth(
+      metrics.horizontalAdvance("Address 247: 38400 8N2, firmware 1.20, JPt100-2, PV -199.9") +
+      frame + metrics.averageCharWidth() * 2);
   connect(ScanBt, &QPushButton::clicked, this, &TVQR1::ScanBtClick);
   connect(ScanStopBt, &QPushButton::clicked, this, &TVQR1::ScanStopBtClick);
   connect(ScanList, &QListWidget::currentRowChanged, this, &TVQR1::ScanListClick);
