@@ -164,7 +164,7 @@ void ApplyField(StationSetup& setup, std::string_view name, std::string_view val
 
 StationSetup DemoStation(int address, int firmware, int pv,
                          std::vector<std::pair<int, int>> settings) {
-  return {{address, firmware, pv, std::move(settings)}, {}};
+  return {{address, firmware, pv, std::move(settings), {}}, {}};
 }
 
 std::string HelpRow(const std::string& left, const std::string& help) {

@@ -28,7 +28,7 @@ class EditorOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     const auto station = [](int address, int fw, std::vector<std::pair<int, int>> settings) {
-      return sim::StationSetup{{address, fw, 250, std::move(settings)}, {}};
+      return sim::StationSetup{{address, fw, 250, std::move(settings), {}}, {}};
     };
     return {station(NewSource, 0x120,
                     {{reg::SV, 456},
@@ -49,8 +49,8 @@ class EditorOnSimulator : public MonitorOnSimFixture {
             station(NewTarget, 0x120, {}),
             station(OldTarget, 0x119, {}),
             station(Protected, 0x120, {{reg::ComWrite, 0}}),
-            sim::StationSetup{{SlowStation, 0x120, 250, {}}, {{sim::Fault::Slow, 500}}},
-            sim::StationSetup{{EditedStation, 0x120, 250, {{reg::KI, 240}}},
+            sim::StationSetup{{SlowStation, 0x120, 250, {}, {}}, {{sim::Fault::Slow, 500}}},
+            sim::StationSetup{{EditedStation, 0x120, 250, {{reg::KI, 240}}, {}},
                               {{sim::Fault::Edited, 0}}}};
   }
 
