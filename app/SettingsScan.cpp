@@ -3,6 +3,7 @@
 // into the groups.
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,6 +116,13 @@ void TVQR1::ScanBtClick() {
       ScanAllCk->isChecked() ? scan::AllSettings(line) : std::vector<LineChoice>{line};
   scan_->Start(scan::ParseAddressList("1-247"), settings);
   UpdateScanBt();
+}
+
+// A scan ends with the dialog (OK or its close box): nobody would see it or could stop it.
+void TVQR1::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  ScanStopBtClick();
+  scanBtTimer_.stop();
 }
 
 void TVQR1::ScanStopBtClick() {

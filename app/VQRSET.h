@@ -61,6 +61,7 @@ class TVQR1 : public QDialog, public ILineSettings, private scan::ScanEngine::Li
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

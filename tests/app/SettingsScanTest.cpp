@@ -109,6 +109,17 @@ TEST_F(SettingsScan, StopEndsTheScanAtOnceAndFreesThePort) {
   EXPECT_EQ(Dialog().ScanProgress->value(), 2);
 }
 
+TEST_F(SettingsScan, ClosingTheDialogEndsTheScan) {
+  Dialog().show();
+  Dialog().ScanBt->click();
+  ASSERT_TRUE(ScanLink().Open());
+  Dialog().close();
+  EXPECT_FALSE(ScanLink().Open());
+  ScanLink().TakeWritten();
+  ScanLink().Deliver(testing::FakeController::ReadReply(1, {0x120}));
+  EXPECT_EQ(ScanLink().TakeWritten(), "");
+}
+
 TEST_F(SettingsScan, FindIsOfferedOnlyWhileNoToolHoldsAPort) {
   Dialog().show();
   EXPECT_TRUE(Dialog().ScanBt->isEnabled());
