@@ -41,6 +41,7 @@ std::unique_ptr<Application> CreateWindows(const LinkFactory& newLink) {
   app->TVQR2 = std::make_unique<monitor::TVQR2>(*app->TVQR1, DesignLink(newLink, 0, false));
   app->TVQR4 = std::make_unique<vidava::TVQR4>(app->TVQR0.get());
   app->TVQR3 = std::make_unique<recorder::TVQR3>(*app->TVQR1, DesignLink(newLink, 1, true));
+  app->TVQR1->SetScanLink(DesignLink(newLink, 1, true));
   app->TVQR0->SetToolWindows(
       {app->TVQR1.get(), app->TVQR2.get(), app->TVQR4.get(), app->TVQR3.get()});
   return app;

@@ -68,6 +68,11 @@ TVQR0::~TVQR0() = default;
 
 void TVQR0::SetToolWindows(const ToolWindows& tools) {
   tools_ = tools;
+  // The settings dialog's bus scan holds a port too: only while no tool holds one.
+  tools_.settings->ToolPortOpen = [this] {
+    return !AllClosed(
+        {link_.get(), &tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1()});
+  };
 }
 
 void TVQR0::CreateMenu() {
@@ -195,19 +200,20 @@ void TVQR0::SetCommunication1Click() {
 }
 
 void TVQR0::Monitor1Click() {
-  if (!AllClosed({link_.get(), &tools_.recorder->SerialLink1()}))
+  if (!AllClosed({link_.get(), &tools_.recorder->SerialLink1(), &tools_.settings->ScanLink()}))
     return Dialogs().Message(this, kBusyForTool, "Message");
   BringForward(tools_.monitor);
 }
 
 void TVQR0::Recorder1Click() {
-  if (!AllClosed({link_.get(), &tools_.monitor->SerialLink1()}))
+  if (!AllClosed({link_.get(), &tools_.monitor->SerialLink1(), &tools_.settings->ScanLink()}))
     return Dialogs().Message(this, kBusyForTool, "Message");
   BringForward(tools_.recorder);
 }
 
 void TVQR0::ToolButton5Click() {
-  if (!AllClosed({&tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1()}))
+  if (!AllClosed({&tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1(),
+                  &tools_.settings->ScanLink()}))
     return Dialogs().Message(this, kBusyForTool, "Message");
   Image1->hide();
   TESTPL->show();

@@ -32,6 +32,7 @@ QString PortToolTip(int comNumber, const ComPortInfo& info) {
     tip += " (" + QString::fromStdString(info.problem) + ")";
   if (info.answers) tip += " (answers)";
   for (const std::string& name : info.byIdNames) tip += "\n" + QString::fromStdString(name);
+  if (!info.latency.empty()) tip += "\n" + QString::fromStdString(info.latency);
   return tip;
 }
 
@@ -43,6 +44,7 @@ TVQR1::TVQR1(QWidget* parent)
   Named(this, "TVQR1");
   setWindowTitle("COMPORT PROTOCOL");
   CreateControls();
+  CreateScanControls();
   ArrangeControls();
   connect(OKBt1, &QPushButton::clicked, this, &TVQR1::OKBt1Click);
   for (int i = 0; i < ComPort->Count(); ++i) ComPort->Item(i)->installEventFilter(this);
@@ -81,6 +83,7 @@ void TVQR1::ArrangeControls() {
   frameBits->addWidget(ComBitLen);
   frameBits->addWidget(ComStopBit);
   layout->addLayout(frameBits);
+  layout->addLayout(ScanSection());
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OKBt1);
@@ -113,6 +116,7 @@ void TVQR1::showEvent(QShowEvent* event) {
 
 void TVQR1::FormShow() {
   DescribePorts();
+  UpdateScanBt();
   OKBt1->setFocus();
 }
 

@@ -37,7 +37,7 @@ void SpinUntilRequests(const vidava::monitor::TVQR2& window, int count) {
 // compares with a 38400 baud wire for scale.
 void RunEngine(benchmark::State& state, int pacedBaud) {
   vidava::sim::Bus bus;
-  vidava::sim::Populate(bus, {vidava::sim::StationSetup{{1, 0x120, 250, {}}, {}}});
+  vidava::sim::Populate(bus, {vidava::sim::StationSetup{{1, 0x120, 250, {}, {}}, {}}});
   vidava::sim::LineServer server(bus, {pacedBaud, false});
   server.Start();
   setenv(("VIDAVA_COM" + std::to_string(kCom)).c_str(), server.DevicePath().c_str(), 1);
@@ -82,7 +82,8 @@ void RunEngine(benchmark::State& state, int pacedBaud) {
 
 // The same steady poll cycle (PV/SV, auto-tuning, status) from a bare client.
 void RunBare(benchmark::State& state, int baud) {
-  vidava::bench::RunBareClient(state, baud, {vidava::sim::StationSetup{{1, 0x120, 250, {}}, {}}},
+  vidava::bench::RunBareClient(state, baud,
+                               {vidava::sim::StationSetup{{1, 0x120, 250, {}, {}}, {}}},
                                {vidava::ReadRequest(1, vidava::reg::PV, 2),
                                 vidava::ReadRequest(1, vidava::reg::AutoTuning, 1),
                                 vidava::ReadRequest(1, vidava::reg::StatusLamps, 3)});

@@ -21,7 +21,7 @@ using vidava::bench::ExchangeLog;
 
 std::vector<vidava::sim::StationSetup> EightStations() {
   std::vector<vidava::sim::StationSetup> stations;
-  for (int a = 1; a <= 8; ++a) stations.push_back({{a, 0x120, 200 + 10 * a, {}}, {}});
+  for (int a = 1; a <= 8; ++a) stations.push_back({{a, 0x120, 200 + 10 * a, {}, {}}, {}});
   return stations;
 }
 

@@ -97,7 +97,15 @@ void TVQR2::FormShow() {
   ErrMess->hide();
   HideChart();
   for (int slot = SlotCount; slot >= 1; --slot) ClearSlot(slot);
+  TakeFoundAddresses();
   OpenPort();
+}
+
+// Controllers a bus scan found since the last opening go into the address boxes in order.
+void TVQR2::TakeFoundAddresses() {
+  const std::vector<int> found = settings_.TakeFoundAddresses();
+  for (size_t i = 0; i < found.size() && i < SlotCount; ++i)
+    ComAddr[static_cast<int>(i) + 1]->setValue(found[i]);
 }
 
 bool TVQR2::OpenPort() {

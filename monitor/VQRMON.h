@@ -77,6 +77,7 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
 
   // Event handlers.
   void FormShow();
+  void TakeFoundAddresses();
   void FormClose();
   void ExitBt2Click();
   void Image1Click(int tag);

@@ -1,5 +1,4 @@
 // vidava-record: the Recorder without its window, and exports of record files.
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
@@ -149,34 +148,6 @@ int ExportPng(int argc, char** argv, const RecordOptions& options) {
   return 0;
 }
 
-// SIGINT and SIGTERM arrive as readable data on a descriptor the event loop watches, so the
-// file is finished on the UI thread between two events. Blocked before the link's threads
-// start, so no other thread takes them.
-int StopSignals() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-  return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-// What to do about a port that cannot be opened, where the link's reason does not say it (a
-// permission problem names the group to join).
-std::string PortAdvice(const SerialError& error) {
-  if (std::string_view(error.what()).find('(') != std::string_view::npos) return "";
-  switch (error.kind()) {
-    case SerialError::Kind::InUse:
-      return " (end the program that holds it)";
-    case SerialError::Kind::BadPort:
-      return " (check the adapter, or --port)";
-    case SerialError::Kind::System:
-      return " (--port must name a serial device)";
-    default:
-      return "";
-  }
-}
-
 int Record(int argc, char** argv, const RecordOptions& options) {
   LineChoice stored;
   try {
@@ -195,8 +166,7 @@ int Record(int argc, char** argv, const RecordOptions& options) {
               << " exists: add --force to replace it, or choose another --out\n";
     return ExitBadArguments;
   }
-  // A device given by path is reached as COM1, the way the windows reach a mapped device.
-  if (options.device) setenv("VIDAVA_COM1", options.device->c_str(), 1);
+  options.MapDevice();
   if (options.mqtt) {
     if (const std::string why = MqttPublisher::SetupProblem(*options.mqtt, options.mqttLogin);
         !why.empty()) {
@@ -205,6 +175,7 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     }
   }
 
+  // Blocked before the link's threads start; the file is finished on the UI thread.
   const int stopSignals = StopSignals();
   if (stopSignals < 0) return Failed("cannot watch for SIGINT and SIGTERM");
   QCoreApplication app(argc, argv);
@@ -233,8 +204,8 @@ int Record(int argc, char** argv, const RecordOptions& options) {
     if (publisher) publisher->Start();
   } catch (const SerialError& error) {
     // The link's reason names the device; a COMn is named too, to say which device it was.
-    const std::string port = options.device ? "the port" : "COM" + std::to_string(line.ComPort + 1);
-    return Failed("cannot open " + port + ": " + error.what() + PortAdvice(error));
+    return Failed("cannot open " + options.PortName(line) + ": " + error.what() +
+                  PortAdvice(error));
   } catch (const std::exception& error) {
     return Failed(error.what());
   }

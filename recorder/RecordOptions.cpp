@@ -5,7 +5,6 @@
 #include <map>
 
 #include "recorder/RecordFormat.h"
-#include "serial/NetworkSerialDevice.h"
 
 namespace vidava::recorder {
 namespace {
@@ -30,15 +29,6 @@ int NumberIn(const std::string& option, const std::string& text, int low, int hi
   return *value;
 }
 
-int IndexOf(const std::string& option, const std::string& text,
-            const std::vector<std::string>& items) {
-  const auto found = std::find(items.begin(), items.end(), text);
-  if (found != items.end()) return static_cast<int>(found - items.begin());
-  std::string list;
-  for (const std::string& item : items) list += (list.empty() ? "" : ", ") + item;
-  throw ArgumentError(option + " must be one of " + list + ", not '" + text + "'");
-}
-
 std::vector<int> Addresses(const std::string& text) {
   std::vector<int> addresses;
   size_t start = 0;
@@ -55,25 +45,10 @@ std::vector<int> Addresses(const std::string& text) {
   return addresses;
 }
 
-void SetPort(RecordOptions& options, const std::string& text) {
-  const std::optional<int> com =
-      text.rfind("COM", 0) == 0 ? WholeNumber(text.substr(3)) : std::nullopt;
-  if (com && *com >= 1 && *com <= 8) {
-    options.comPort = com;
-  } else if (text.rfind('/', 0) == 0 || IsNetworkAddress(text)) {
-    if (const std::string problem = NetworkAddressProblem(text); !problem.empty())
-      throw ArgumentError("--port " + problem);
-    options.device = text;
-  } else {
-    throw ArgumentError("--port must be COM1..COM8 or a device path, not '" + text + "'");
-  }
-}
-
 // Options that take a value, and where the value goes.
 using Setter = void (*)(RecordOptions&, const std::string&);
 const std::map<std::string, Setter>& ValueOptions() {
   static const std::map<std::string, Setter> options = {
-      {"--port", SetPort},
       {"--addresses", [](RecordOptions& o, const std::string& v) { o.addresses = Addresses(v); }},
       {"--interval",
        [](RecordOptions& o, const std::string& v) {
@@ -109,22 +84,6 @@ const std::map<std::string, Setter>& ValueOptions() {
        [](RecordOptions& o, const std::string& v) {
          o.rejoin = NumberIn("--rejoin", v, 0, MaxRejoinSeconds, "seconds from 0 to 3600");
        }},
-      {"--baud",
-       [](RecordOptions& o, const std::string& v) {
-         o.baudIndex = IndexOf("--baud", v, {"2400", "4800", "9600", "19200", "38400"});
-       }},
-      {"--parity",
-       [](RecordOptions& o, const std::string& v) {
-         o.parityIndex = IndexOf("--parity", v, {"none", "even", "odd"});
-       }},
-      {"--data-bits",
-       [](RecordOptions& o, const std::string& v) {
-         o.bitLenIndex = IndexOf("--data-bits", v, {"7", "8"});
-       }},
-      {"--stop-bits",
-       [](RecordOptions& o, const std::string& v) {
-         o.stopBitIndex = IndexOf("--stop-bits", v, {"1", "2"});
-       }},
       {"--csv",
        [](RecordOptions& o, const std::string& v) {
          o.mode = RecordOptions::Mode::Csv;
@@ -146,8 +105,7 @@ const std::map<std::string, Setter>& ValueOptions() {
 }
 
 bool GivesLine(const RecordOptions& o) {
-  return o.comPort || o.device || o.baudIndex || o.parityIndex || o.bitLenIndex || o.stopBitIndex ||
-         !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force ||
+  return o.AnyGiven() || !o.addresses.empty() || o.interval != 0 || !o.out.empty() || o.force ||
          o.rotation != Rotation::None || o.mqtt || o.rejoin;
 }
 
@@ -206,17 +164,6 @@ void CheckCombination(RecordOptions& o, bool widthGiven) {
 
 }  // namespace
 
-LineChoice RecordOptions::LineFrom(const LineChoice& stored) const {
-  LineChoice choice = stored;
-  if (comPort) choice.ComPort = *comPort - 1;
-  if (device) choice.ComPort = 0;
-  choice.ComBaudRate = baudIndex.value_or(choice.ComBaudRate);
-  choice.ComParity = parityIndex.value_or(choice.ComParity);
-  choice.ComBitLen = bitLenIndex.value_or(choice.ComBitLen);
-  choice.ComStopBit = stopBitIndex.value_or(choice.ComStopBit);
-  return choice;
-}
-
 RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
   RecordOptions options;
   bool exportChosen = false;
@@ -237,6 +184,9 @@ RecordOptions ParseRecordArguments(const std::vector<std::string>& args) {
       options.mode = RecordOptions::Mode::Png;
       options.recordFile = args[++i];
       options.pngFile = args[++i];
+    } else if (LineOptions::Known(arg)) {
+      needs(1);
+      options.Take(arg, args[++i]);
     } else if (const auto found = ValueOptions().find(arg); found != ValueOptions().end()) {
       needs(1);
       if (arg == "--csv") {
@@ -296,16 +246,8 @@ std::string RecordHelpText() {
          "                     the client id (default vidava-record-HOSTNAME-PREFIX)\n"
          "  --rejoin SECONDS   ask a dropped station again this often, in its place in the\n"
          "                     cycle (0 to 3600, default 60; 0: a dropped station stays out,\n"
-         "                     and the recording ends when none is left or the port fails)\n"
-         "  --port PORT        COM1..COM8 (as the program numbers them; VIDAVA_COM<n> names\n"
-         "                     a device), a device path such as /dev/ttyUSB0, or a bus behind\n"
-         "                     a device server: tcp://HOST:PORT or rfc2217://HOST:PORT\n"
-         "  --baud N           2400, 4800, 9600, 19200 or 38400\n"
-         "  --parity P         none, even or odd\n"
-         "  --data-bits N      7 or 8\n"
-         "  --stop-bits N      1 or 2\n"
-         "Line options left out are taken from SETVQR.$$$ in the working directory, as the\n"
-         "program's settings dialog saved them (COM1, 9600, even, 7, 1 without the file).\n"
+         "                     and the recording ends when none is left or the port fails)\n" +
+         LineOptionsHelp() +
          "While stderr is a terminal, a status line per cycle shows the values read. When\n"
          "cycles take longer than SECONDS, stderr says so once, with the cycle's time.\n"
          "\n"

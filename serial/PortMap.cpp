@@ -8,6 +8,7 @@
 #include "serial/NetworkSerialDevice.h"
 #include "serial/SerialDevice.h"
 #include "serial/SystemError.h"
+#include "serial/UsbLatency.h"
 
 namespace vidava {
 namespace {
@@ -85,7 +86,8 @@ std::vector<std::string> ByIdNames(const std::string& path, const std::string& b
 }
 
 ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
-  ComPortInfo info{ComDevice(comNumber), "", {}};
+  ComPortInfo info;
+  info.device = ComDevice(comNumber);
   if (IsNetworkAddress(info.device)) {
     if (!NetworkAddressProblem(info.device).empty()) info.problem = "no port number";
     return info;
@@ -96,6 +98,7 @@ ComPortInfo LocateComPort(int comNumber, const std::string& byIdDir) {
     return info;
   }
   info.byIdNames = ByIdNames(info.device, byIdDir);
+  info.latency = LatencyNote(info.device);
   return info;
 }
 

@@ -19,6 +19,7 @@ struct ComPortInfo {
   std::string problem;                 // "" when usable, else a short reason ("no device", ...)
   std::vector<std::string> byIdNames;  // other names of the device in the by-id folder
   bool answers = false;                // a network port that took a connection when asked
+  std::string latency;                 // a USB adapter's latency timer note (LatencyNote)
 };
 
 // Where COMn points, found without opening or connecting to anything: problem is "no device",

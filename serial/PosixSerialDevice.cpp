@@ -13,6 +13,7 @@
 #include <fstream>
 #include <utility>
 
+#include "serial/LowLatency.h"
 #include "serial/SerialDevice.h"
 #include "serial/SystemError.h"
 
@@ -58,6 +59,13 @@ tcflag_t CharacterFormat(const LineFormat& format) {
   return flags;
 }
 
+// The input checks that go with a character format: a character with a parity error reads as
+// NUL rather than as a valid character, and a 7-bit line never passes an eighth bit. A pty
+// keeps these though it refuses the format, which lets the simulator see the line's framing.
+tcflag_t InputChecks(const LineFormat& format) {
+  return (format.parity != TParity::pNone ? INPCK : 0) | (format.dataBits == 7 ? ISTRIP : 0);
+}
+
 constexpr tcflag_t kFormatMask = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
 
 bool IsPseudoTerminal(int fd) {
@@ -87,7 +95,7 @@ int OpenLocked(const std::string& path, int& err) {
 
 class PosixSerialDevice : public SerialDevice {
  public:
-  PosixSerialDevice() = default;
+  explicit PosixSerialDevice(SerialInfoCalls calls) : calls_(std::move(calls)) {}
   ~PosixSerialDevice() override { Close(); }
 
   void Open(const std::string& path) override {
@@ -103,6 +111,7 @@ class PosixSerialDevice : public SerialDevice {
     fd_ = fd;
     path_ = path;
     isPty_ = IsPseudoTerminal(fd);
+    RequestLowLatency(fd, calls_);  // a driver that refuses delivers as before
   }
 
   void Configure(const LineFormat& format) override {
@@ -112,6 +121,7 @@ class PosixSerialDevice : public SerialDevice {
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~CRTSCTS;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_iflag = (tio.c_iflag & ~(INPCK | ISTRIP)) | InputChecks(format);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     const speed_t speed = SpeedOf(format.baud);
@@ -182,6 +192,7 @@ class PosixSerialDevice : public SerialDevice {
     Fail();
   }
 
+  SerialInfoCalls calls_;
   int fd_ = -1;
   std::string path_;
   bool isPty_ = false;
@@ -191,7 +202,11 @@ class PosixSerialDevice : public SerialDevice {
 }  // namespace
 
 std::unique_ptr<SerialDevice> MakeSerialDevice() {
-  return std::make_unique<PosixSerialDevice>();
+  return MakeSerialDevice(SystemSerialInfoCalls());
+}
+
+std::unique_ptr<SerialDevice> MakeSerialDevice(const SerialInfoCalls& calls) {
+  return std::make_unique<PosixSerialDevice>(calls);
 }
 
 int ProbeSerialDevice(const std::string& path) {

@@ -46,7 +46,10 @@ class SerialDevice {
   virtual void Wake() = 0;
 };
 
+struct SerialInfoCalls;
 std::unique_ptr<SerialDevice> MakeSerialDevice();
+// calls: the driver's serial settings, through which the opening asks for low latency.
+std::unique_ptr<SerialDevice> MakeSerialDevice(const SerialInfoCalls& calls);
 
 // Opens and closes path as the link would (without configuring the line). Returns 0 when
 // the device could be used, else the system's error number.

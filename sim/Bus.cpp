@@ -8,7 +8,7 @@ namespace vidava::sim {
 
 void Bus::Add(const StationConfig& config) {
   std::lock_guard lock(mutex_);
-  entries_.insert_or_assign(config.address, Entry{Station(config), {}, 0});
+  entries_.insert_or_assign(config.address, Entry{Station(config), {}, 0, config.line});
 }
 
 std::vector<int> Bus::Addresses() const {
@@ -26,19 +26,22 @@ Bus::Entry& Bus::Node(int address) {
   return it->second;
 }
 
-Transmission Bus::Handle(std::string_view line) {
+Transmission Bus::Handle(std::string_view line, const std::optional<LineSetting>& setting) {
   const std::optional<Request> request = ParseRequest(line);
   if (!request) return {};
   std::lock_guard lock(mutex_);
+  const auto hears = [&setting](const Entry& e) { return !setting || e.line.Hears(*setting); };
   // Every station applies a broadcast write; none answers, so they cannot collide.
   if (request->address == Broadcast) {
     if (request->function == FunctionWrite) {
-      for (auto& [address, entry] : entries_) Answer(entry.station, *request);
+      for (auto& [address, entry] : entries_) {
+        if (hears(entry)) Answer(entry.station, *request);
+      }
     }
     return {};
   }
   auto it = entries_.find(request->address);
-  if (it == entries_.end()) return {};
+  if (it == entries_.end() || !hears(it->second)) return {};
   Entry& e = it->second;
   return ApplyFaults(e.faults, Answer(e.station, *request), ++e.replies);
 }

@@ -23,15 +23,18 @@ class Bus {
   std::vector<int> Addresses() const;
 
   // One request line from ":" to LF. Returns what goes back on the line: nothing for
-  // frames that are malformed, for another address, or broadcast.
-  Transmission Handle(std::string_view line);
+  // frames that are malformed, for another address, or broadcast. With the line's settings
+  // known, a station on other settings hears noise only and does nothing.
+  Transmission Handle(std::string_view line,
+                      const std::optional<LineSetting>& setting = std::nullopt);
   // Advances every station's model clock.
   void Step(double seconds);
 
   // Without a value the fault's default from the fault table is used.
   void SetFault(int address, Fault fault, std::optional<int> value = std::nullopt);
   void ClearFaults(int address);
-  // Well-formed requests addressed to the station so far, answered or not.
+  // Well-formed requests addressed to the station so far, answered or not; a request on other
+  // line settings than the station's is noise to it and not counted.
   long Requests(int address) const;
 
   // Runs f(Station&) under the bus lock; throws std::out_of_range for an unknown address.
@@ -46,6 +49,7 @@ class Bus {
     Station station;
     FaultSet faults;
     long replies = 0;
+    StationLine line;
   };
   Entry& Node(int address);
 

@@ -77,7 +77,7 @@ void LineServer::ReadAvailable() {
     const Clock::time_point seen = start + WireTime(static_cast<size_t>(i) + 1, options_.baud);
     rxFree_ = seen;
     if (std::optional<std::string> line = assembler_.Feed(buffer[i])) {
-      Reply(bus_.Handle(*line), seen);
+      Reply(bus_.Handle(*line, pty_->Setting()), seen);
     }
   }
 }

@@ -62,6 +62,38 @@ constexpr ProcessKey ProcessKeys[] = {
   throw std::invalid_argument(message);
 }
 
+void SetBaud(StationConfig& config, std::string_view text) {
+  static constexpr int Rates[] = {2400, 4800, 9600, 19200, 38400};
+  for (const int rate : Rates) {
+    if (text == std::to_string(rate)) {
+      config.line.baud = rate;
+      return;
+    }
+  }
+  Bad("baud must be 2400, 4800, 9600, 19200 or 38400, not '" + std::string(text) + "'");
+}
+
+void SetFraming(StationConfig& config, std::string_view text) {
+  config.line.framing = ParseFraming(text);
+  if (!config.line.framing) {
+    Bad("framing must be data bits 7/8, parity N/E/O and stop bits 1/2 like 7E1, not '" +
+        std::string(text) + "'");
+  }
+}
+
+struct LineKey {
+  const char* name;
+  const char* value;
+  void (*apply)(StationConfig&, std::string_view);
+  const char* help;
+};
+
+// Station settings of the line it listens at; a line opened otherwise gets no answer.
+constexpr LineKey LineKeys[] = {
+    {"baud", "=N", SetBaud, "answer only on a line at N baud (2400..38400)"},
+    {"framing", "=7E1", SetFraming, "answer only on a line of this framing (8N1, 7O2, ...)"},
+};
+
 // "'text' problem". Built by appending: GCC 12 warns (-Wrestrict, a false alarm) on a literal
 // put before a temporary string.
 [[noreturn]] void BadValue(std::string_view text, const std::string& problem) {
@@ -149,6 +181,9 @@ void ApplyField(StationSetup& setup, std::string_view name, std::string_view val
       return;
     }
   }
+  for (const LineKey& k : LineKeys) {
+    if (key == k.name) return k.apply(setup.config, value);
+  }
   for (const Key& k : Keys) {
     if (key == k.name) {
       const int word =
@@ -166,7 +201,7 @@ void ApplyField(StationSetup& setup, std::string_view name, std::string_view val
 
 StationSetup DemoStation(int address, int firmware, int pv,
                          std::vector<std::pair<int, int>> settings) {
-  return {{address, firmware, pv, std::move(settings)}, {}};
+  return {{address, firmware, pv, std::move(settings), {}}, {}};
 }
 
 std::string HelpRow(const std::string& left, const std::string& help) {
@@ -263,6 +298,7 @@ std::string HelpText() {
   for (const Key& k : Keys) {
     text += HelpRow(std::string(k.name) + (k.kind == Kind::Tenths ? "=DEG" : "=N"), k.help);
   }
+  for (const LineKey& k : LineKeys) text += HelpRow(std::string(k.name) + k.value, k.help);
   text += "\nFaults:\n";
   for (const FaultInfo& f : FaultTable) {
     if (f.defaultValue == 0) {
@@ -293,7 +329,10 @@ std::string HelpText() {
       " it gives up and leaves\nKP, KI and KD alone.\n"
       "The unlock (7E3D to 471B) lasts until a write outside the unlocked registers\n"
       "or " +
-      seconds(Station::UnlockSeconds) + " without access to them.\n";
+      seconds(Station::UnlockSeconds) +
+      " without access to them.\n"
+      "A station with baud= or framing= reads the line's settings as the program opened the\n"
+      "device (speed, and the input checks of its character format) and stays silent on others.\n";
   text += "\nExample: vidava-sim --station 1 --station 2:fw=0x119:type=1:write=0:slow=300\n";
   return text;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "sim/LineSetting.h"
 
 // The pseudo-terminal that stands in for the bus wire: the simulator holds the master side,
 // the program opens the slave device like a serial port.
@@ -16,6 +19,8 @@ class Pty {
 
   int Master() const { return master_; }
   const std::string& DevicePath() const { return path_; }
+  // The settings the program has opened the line with.
+  std::optional<LineSetting> Setting() const { return ReadLineSetting(slave_); }
 
  private:
   int master_ = -1;

@@ -7,6 +7,7 @@
 #include "sim/Alarms.h"
 #include "sim/AutoTune.h"
 #include "sim/Control.h"
+#include "sim/LineSetting.h"
 #include "sim/ParameterMemory.h"
 #include "sim/RegisterBlock.h"
 #include "sim/Thermal.h"
@@ -23,6 +24,8 @@ struct StationConfig {
   // Register words that differ from the factory settings (register, word).
   std::vector<std::pair<int, int>> settings;
   ProcessParameters process{};
+  // The baud rate and framing it answers at; any when left out.
+  StationLine line{};
 };
 
 struct ReadResult {

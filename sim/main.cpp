@@ -17,6 +17,8 @@ void DescribeBus(const SimOptions& options) {
   for (const StationSetup& s : options.stations) {
     std::cerr << "station " << s.config.address << ": firmware 0x" << std::hex << s.config.firmware
               << std::dec;
+    if (s.config.line.baud) std::cerr << ", at " << *s.config.line.baud << " baud";
+    if (s.config.line.framing) std::cerr << ", " << FramingText(*s.config.line.framing);
     for (const auto& [fault, value] : s.faults) std::cerr << ", " << Info(fault).name;
     std::cerr << "\n";
   }

@@ -55,18 +55,6 @@ int Analyse(const TuneOptions& options) {
   return 0;
 }
 
-// SIGINT and SIGTERM arrive as readable data on a descriptor the event loop watches, so the
-// controller is restored on the UI thread between two events. Blocked before the link's
-// threads start, so no other thread takes them.
-int StopSignals() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-  return signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
 const char* Waiting(StepTestEngine::Phase phase) {
   return phase == StepTestEngine::Phase::Settling ? "waiting for a steady PV at the first output"
                                                   : "recording the response";
@@ -124,8 +112,8 @@ int Step(int argc, char** argv, const TuneOptions& options) {
   } catch (const std::exception& error) {
     return Failed(error.what());
   }
-  // A device given by path is reached as COM1, the way the windows reach a mapped device.
-  if (options.line.device) setenv("VIDAVA_COM1", options.line.device->c_str(), 1);
+  options.line.MapDevice();
+  // Blocked before the link's threads start; the controller is restored on the UI thread.
   const int stopSignals = StopSignals();
   if (stopSignals < 0) return Failed("cannot watch for SIGINT and SIGTERM");
   QCoreApplication app(argc, argv);
@@ -140,9 +128,8 @@ int Step(int argc, char** argv, const TuneOptions& options) {
   try {
     OpenLink(link, line, engine.Exchange().TimeoutTicks(), engine.Exchange().TimeoutTrigger());
   } catch (const SerialError& error) {
-    const std::string port =
-        options.line.device ? "the port" : "COM" + std::to_string(line.ComPort + 1);
-    return Failed("cannot open " + port + ": " + error.what());
+    return Failed("cannot open " + options.line.PortName(line) + ": " + error.what() +
+                  PortAdvice(error));
   }
   QSocketNotifier stop(stopSignals, QSocketNotifier::Read);
   QObject::connect(&stop, &QSocketNotifier::activated, [&] {

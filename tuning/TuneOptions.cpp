@@ -43,7 +43,9 @@ void Take(TuneOptions& o, const std::string& option, const std::string& value) {
     o.maxTime = Number(option, value, 1, MaxTimeLimit, "seconds from 1 to 86400");
   } else if (option == "--sample") {
     o.sample = Number(option, value, 0.05, 60, "seconds from 0.05 to 60");
-  } else if (!TakeLineOption(o.line, option, value)) {
+  } else if (LineOptions::Known(option)) {
+    o.line.Take(option, value);
+  } else {
     throw ArgumentError("unknown argument '" + option + "' (see --help)");
   }
 }
@@ -72,11 +74,7 @@ TuneOptions ParseTuneArguments(const std::vector<std::string>& args) {
       o.json = true;
     } else if (TakesValue(arg)) {
       if (i + 1 >= args.size()) throw ArgumentError(arg + " needs a value");
-      try {
-        Take(o, arg, args[++i]);
-      } catch (const LineOptionError& error) {
-        throw ArgumentError(error.what());
-      }
+      Take(o, arg, args[++i]);
       outputGiven = outputGiven || arg == "--output";
     } else if (o.mode == TuneOptions::Mode::Analyse && o.recordFile.empty()) {
       o.recordFile = arg;
@@ -89,7 +87,7 @@ TuneOptions ParseTuneArguments(const std::vector<std::string>& args) {
     if (!outputGiven) throw ArgumentError("--output is missing");
   } else {
     if (o.recordFile.empty()) throw ArgumentError("the record file is missing");
-    if (o.line.Given() || o.limit || outputGiven)
+    if (o.line.AnyGiven() || o.limit || outputGiven)
       throw ArgumentError("analyse reads a record file: it takes only --address and --json");
   }
   return o;

@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/LineOptions.h"
+#include "ui/CommandLine.h"
 
 namespace vidava::tuning {
 
-// A command line that cannot be run; what() is the one-line reason shown to the user.
-class ArgumentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using vidava::ArgumentError;
 
 // What vidava-tune was asked to do. Line options left out come from the settings file.
 struct TuneOptions {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vidava {
 
 class ISerialLink;
@@ -18,6 +20,9 @@ class ILineSettings {
  public:
   virtual ~ILineSettings() = default;
   virtual LineChoice Choice() const = 0;
+  // Addresses of controllers a bus scan found, in order, given out once: the Monitor's next
+  // opening puts them into its address boxes.
+  virtual std::vector<int> TakeFoundAddresses() const { return {}; }
 };
 
 // Port number, baud, parity, data and stop bits of a link from the selected items.

@@ -27,9 +27,9 @@ using testing::ScriptedLink;
 
 TEST_F(Shell, CreatesTheWindowsInOrderScaledToA1024PixelScreen) {
   EXPECT_EQ(ScreenWidth, 1024);
-  // Links are asked for by the main window, the Monitor, then the Recorder, each with its
-  // window's design values.
-  ASSERT_EQ(links.size(), 3u);
+  // Links are asked for by the main window, the Monitor, the Recorder, then the settings
+  // dialog's scan, each with its window's design values.
+  ASSERT_EQ(links.size(), 4u);
   EXPECT_TRUE(TesterLink().AutoOpen());
   EXPECT_EQ(TesterLink().StopBits(), 1);
   EXPECT_FALSE(MonitorLink().AutoOpen());
@@ -84,7 +84,7 @@ TEST_F(Shell, MenuAndToolBarInDesignOrder) {
     EXPECT_FALSE(main.ImageList1[i].pixmap(32, 32).isNull()) << "image " << i;
 }
 
-enum class Tool { None, Tester, Monitor, Recorder, Settings };
+enum class Tool { None, Tester, Monitor, Recorder, Settings, Scan };
 
 struct OneToolCase {
   const char* name;
@@ -107,6 +107,8 @@ class OneTool : public testing::PtyShellFixture, public ::testing::WithParamInte
         return &app->TVQR2->SerialLink1();
       case Tool::Recorder:
         return &app->TVQR3->SerialLink1();
+      case Tool::Scan:
+        return &app->TVQR1->ScanLink();
       default:
         return nullptr;
     }
@@ -169,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OneToolCase{"RecorderBlocksMonitor", Tool::Recorder, Tool::Monitor, kOther},
                       OneToolCase{"RecorderBlocksTester", Tool::Recorder, Tool::Tester, kOther},
                       OneToolCase{"RecorderBlocksSettings", Tool::Recorder, Tool::Settings, kAny},
+                      OneToolCase{"ScanBlocksMonitor", Tool::Scan, Tool::Monitor, kOther},
+                      OneToolCase{"ScanBlocksRecorder", Tool::Scan, Tool::Recorder, kOther},
+                      OneToolCase{"ScanBlocksTester", Tool::Scan, Tool::Tester, kOther},
                       OneToolCase{"TesterAgain", Tool::Tester, Tool::Tester, ""},
                       OneToolCase{"MonitorAgain", Tool::Monitor, Tool::Monitor, ""},
                       OneToolCase{"RecorderAgain", Tool::Recorder, Tool::Recorder, ""},

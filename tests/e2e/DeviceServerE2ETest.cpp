@@ -27,8 +27,8 @@ template <typename WindowFixture>
 class BehindSer2net : public WindowFixture, public ::testing::WithParamInterface<Kind> {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
-    return {{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}},
-            {{2, 0x119, 780, {{reg::SV, 800}}}, {}}};
+    return {{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}, {}}, {}},
+            {{2, 0x119, 780, {{reg::SV, 800}}, {}}, {}}};
   }
   std::string PortFor(const std::string& device) override {
     EXPECT_TRUE(Ser2net::Installed()) << "ser2net is missing: run scripts/setup";

@@ -21,8 +21,8 @@ using namespace std::chrono_literals;
 class MonitorOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
-    sim::StationSetup newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}}, {}};
-    sim::StationSetup older{{2, 0x119, 780, {{reg::SV, 800}}}, {}};
+    sim::StationSetup newer{{1, 0x120, 253, {{reg::InputType, 1}, {reg::SV, 300}}, {}}, {}};
+    sim::StationSetup older{{2, 0x119, 780, {{reg::SV, 800}}, {}}, {}};
     return {newer, older};
   }
 };

@@ -33,7 +33,7 @@ class EditorOnSimulator : public MonitorOnSimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     const auto station = [](int address, int fw, std::vector<std::pair<int, int>> settings) {
-      return sim::StationSetup{{address, fw, 250, std::move(settings)}, {}};
+      return sim::StationSetup{{address, fw, 250, std::move(settings), {}}, {}};
     };
     return {
         station(NewSource, 0x120,

@@ -35,9 +35,10 @@ class ParamFileOnSimulator : public MonitorOnSimFixture {
                               {reg::ControlMethod, 1},
                               {reg::CtrlPeriod, 7},
                               {reg::Alarm1Mode, 3},
-                              {reg::Alarm2Mode, 2}}},
+                              {reg::Alarm2Mode, 2}},
+                             {}},
                             {}};
-    sim::StationSetup factory{{2, 0x120, 250, {{reg::ComWrite, 1}}}, {}};
+    sim::StationSetup factory{{2, 0x120, 250, {{reg::ComWrite, 1}}, {}}, {}};
     return {tuned, factory};
   }
 

@@ -19,7 +19,7 @@ class RecorderOnSimulator : public SimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
     std::vector<sim::StationSetup> stations;
-    for (int a : {1, 2, 3}) stations.push_back({{a, 0x120, PVs[a], {}}, {}});
+    for (int a : {1, 2, 3}) stations.push_back({{a, 0x120, PVs[a], {}, {}}, {}});
     return stations;
   }
 

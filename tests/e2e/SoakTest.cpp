@@ -73,7 +73,8 @@ double CpuSeconds() {
 
 std::vector<sim::StationSetup> EightStations() {
   std::vector<sim::StationSetup> stations;
-  for (int a = 1; a <= StationCount; ++a) stations.push_back({{a, 0x120, 200 + 25 * a, {}}, {}});
+  for (int a = 1; a <= StationCount; ++a)
+    stations.push_back({{a, 0x120, 200 + 25 * a, {}, {}}, {}});
   return stations;
 }
 

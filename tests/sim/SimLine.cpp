@@ -3,9 +3,9 @@
 namespace vidava::sim::test {
 
 void SimLine::SetUp() {
-  bus_.Add({NewStation, 0x120, 250, {}});
-  bus_.Add({OldStation, 0x119, 250, {}});
-  bus_.Add({LockedStation, 0x120, 250, {{reg::ComWrite, 0}}});
+  bus_.Add({NewStation, 0x120, 250, {}, {}});
+  bus_.Add({OldStation, 0x119, 250, {}, {}});
+  bus_.Add({LockedStation, 0x120, 250, {{reg::ComWrite, 0}}, {}});
   Repace(0);
 }
 
