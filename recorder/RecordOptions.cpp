@@ -1,7 +1,6 @@
 #include "recorder/RecordOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 
 #include "recorder/RecordFormat.h"
@@ -12,14 +11,6 @@ namespace {
 constexpr int MinPngWidth = 200;
 constexpr int MaxPngWidth = 10000;
 constexpr int MaxRejoinSeconds = 3600;
-
-std::optional<int> WholeNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
 
 int NumberIn(const std::string& option, const std::string& text, int low, int high,
              const std::string& what) {

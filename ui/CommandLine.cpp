@@ -16,14 +16,6 @@ namespace vidava {
 
 namespace {
 
-std::optional<int> WholeNumber(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
-
 int IndexOf(const std::string& option, const std::string& text,
             const std::vector<std::string>& items) {
   const auto found = std::find(items.begin(), items.end(), text);
@@ -48,6 +40,14 @@ void SetPort(LineOptions& options, const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
 
 bool LineOptions::Known(const std::string& option) {
   return option == "--port" || option == "--baud" || option == "--parity" ||

@@ -38,6 +38,9 @@ struct LineOptions {
   std::string PortName(const LineChoice& line) const;
 };
 
+// The text as a whole decimal number, nothing when it is anything else ("", "2.5", "9x").
+std::optional<int> WholeNumber(const std::string& text);
+
 // The lines of a program's --help that describe the line options.
 std::string LineOptionsHelp();
 
