@@ -3,6 +3,7 @@
 #include <QTime>
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "recorder/ChartScale.h"
 #include "serial/ISerialLink.h"
@@ -54,6 +55,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
     throw;
   }
   state_.Mode = RecorderMode::Recording;
+  for (int n = 1; n <= TraceSlots; ++n) LearnUnit(n);
   state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
   timer_.start(setup.interval * 1000);
   slowNoted_ = false;
@@ -76,7 +78,26 @@ void HeadlessRecorder::SampleRead(int slot, int pv, int sv) {
     return Fail(error.what());
   }
   cycleText_[slot] = ValueText(pv) + "/" + ValueText(sv);
-  cycleReadings_[slot] = {recorded_[slot], pv, sv};
+  cycleReadings_[slot] = {recorded_[slot], pv, sv, unit_[slot]};
+}
+
+void HeadlessRecorder::LearnUnit(int slot) {
+  if (recorded_[slot] == 0) return;
+  unitTries_[slot] = 0;
+  engine_.AskStatusLamps(slot);
+}
+
+// A read that failed (a burst of noise, say) is tried at the next few cycles; a controller
+// that lights no unit lamp is not asked again until it comes back.
+void HeadlessRecorder::StatusLampsRead(int slot, std::optional<uint16_t> lamps) {
+  constexpr int MaxUnitTries = 3;
+  unitReadThisCycle_ = true;
+  if (!lamps) {
+    if (++unitTries_[slot] < MaxUnitTries) engine_.AskStatusLamps(slot);
+    return;
+  }
+  unit_[slot] = UnitOfStatusLamps(*lamps);
+  cycleReadings_[slot].unit = unit_[slot];
 }
 
 void HeadlessRecorder::CycleCompleted() {
@@ -92,17 +113,20 @@ void HeadlessRecorder::CycleCompleted() {
   std::vector<StationReading> readings;
   for (int n = 1; n <= TraceSlots; ++n) {
     if (recorded_[n] != 0)
-      readings.push_back({recorded_[n], cycleReadings_[n].pv, cycleReadings_[n].sv});
+      readings.push_back(
+          {recorded_[n], cycleReadings_[n].pv, cycleReadings_[n].sv, cycleReadings_[n].unit});
   }
   cycleReadings_ = {};
   if (onCycle) onCycle(now, readings);
 }
 
 // Lines then come at a whole multiple of the interval, not at the header's sample time; each
-// line's time stamp says when its cycle completed.
+// line's time stamp says when its cycle completed. A cycle that also read units is longer
+// once, not for good.
 void HeadlessRecorder::NoteSlowCycle() {
   const std::optional<double> took = cycleClock_.CycleCompleted();
-  if (slowNoted_ || !took || *took <= state_.SampleSeconds) return;
+  const bool readUnits = std::exchange(unitReadThisCycle_, false);
+  if (slowNoted_ || readUnits || !took || *took <= state_.SampleSeconds) return;
   slowNoted_ = true;
   status_ << "vidava-record: a cycle took " << CycleTimeText(*took) << ", longer than the "
           << state_.SampleSeconds
@@ -171,6 +195,7 @@ void HeadlessRecorder::ProbeDroppedSlots() {
 }
 
 void HeadlessRecorder::SlotRejoined(int slot) {
+  LearnUnit(slot);
   if (busAway_)
     BusBack(slot);
   else
@@ -220,7 +245,10 @@ void HeadlessRecorder::BusBack(int slot) {
   busAway_ = false;
   status_ << "vidava-record: the bus is back (station " << recorded_[slot]
           << " answers); every station is read again" << std::endl;
-  for (int n = 1; n <= TraceSlots; ++n) nextProbe_[n] = {};
+  for (int n = 1; n <= TraceSlots; ++n) {
+    nextProbe_[n] = {};
+    LearnUnit(n);
+  }
 }
 
 // A port that hung up or disappeared (an adapter unplugged, a device server restarted) only

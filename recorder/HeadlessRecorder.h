@@ -13,6 +13,7 @@
 #include "recorder/RecorderState.h"
 #include "recorder/RotatingRecordFile.h"
 #include "recorder/SamplingEngine.h"
+#include "recorder/TemperatureUnit.h"
 #include "ui/LineSettings.h"
 
 namespace vidava {
@@ -67,6 +68,10 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   void ControllerLost() override {}
   void LinkFailed(const std::string& reason) override;
   void SlotRejoined(int slot) override;
+  void StatusLampsRead(int slot, std::optional<uint16_t> lamps) override;
+  // Its unit is read after its next good reply: at the start, after a rejoin, when the bus is
+  // back (a controller may have been changed or set up anew meanwhile).
+  void LearnUnit(int slot);
   void Tick();
   void ProbeDroppedSlots();
   // The bus went away (no station answers, the port failed): said once, then a gap line each
@@ -90,6 +95,9 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress
   PerTrace<StationReading> cycleReadings_;
   PerTrace<int> recorded_{};  // the stations as started, for naming the dropped ones
+  PerTrace<std::optional<TemperatureUnit>> unit_{};
+  PerTrace<int> unitTries_{};  // failed reads of the unit since it was last asked for
+  bool unitReadThisCycle_ = false;
   std::chrono::seconds rejoin_{0};
   CycleClock cycleClock_;
   bool slowNoted_ = false;  // cycles longer than the interval are reported once

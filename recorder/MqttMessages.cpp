@@ -183,8 +183,13 @@ std::string CyclePayload(const QDateTime& time, int interval,
   for (size_t i = 0; i < stations.size(); ++i) {
     const StationReading& s = stations[i];
     json += (i == 0 ? "\"" : ", \"") + std::to_string(s.address) + "\": ";
-    json += s.pv && s.sv ? "{\"pv\": " + ValueText(*s.pv) + ", \"sv\": " + ValueText(*s.sv) + "}"
-                         : "null";
+    if (!s.pv || !s.sv) {
+      json += "null";
+      continue;
+    }
+    json += "{\"pv\": " + ValueText(*s.pv) + ", \"sv\": " + ValueText(*s.sv);
+    if (s.unit) json += ", \"unit\": \"" + std::string(UnitSymbol(*s.unit)) + "\"";
+    json += "}";
   }
   return json + "}}";
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recorder/TemperatureUnit.h"
+
 // What vidava-record tells a broker: where it is, the topics under the prefix and the payloads.
 // Pure functions, no I/O.
 namespace vidava::recorder {
@@ -47,19 +49,21 @@ struct StationReading {
   int address = 0;
   std::optional<int> pv;  // tenths
   std::optional<int> sv;
+  std::optional<TemperatureUnit> unit;  // none until the station has told it
 };
 
 std::string StatusTopic(const MqttTarget& target);
 std::string CycleTopic(const MqttTarget& target);
 // PREFIX/<address in decimal>/<leaf>, leaf one of StationLeaves.
 std::string StationTopic(const MqttTarget& target, int address, std::string_view leaf);
-inline constexpr std::string_view StationLeaves[] = {"pv", "sv", "state"};
+inline constexpr std::string_view StationLeaves[] = {"pv", "sv", "state", "unit"};
 // The station address of PREFIX/<address>/<leaf>; nothing for any other topic.
 std::optional<int> StationOfTopic(const MqttTarget& target, std::string_view topic);
 
 // The local time with date and UTC offset: "2026-12-13T08:15:00+01:00".
 std::string IsoLocalTime(const QDateTime& time);
-// {"time": "...", "interval": 5, "stations": {"1": {"pv": 25.0, "sv": 30.0}, "2": null}}
+// {"time": "...", "interval": 5, "stations": {"1": {"pv": 25.0, "sv": 30.0, "unit": "°C"},
+// "2": null}}; "unit" only where the station has told it.
 std::string CyclePayload(const QDateTime& time, int interval,
                          const std::vector<StationReading>& stations);
 

@@ -88,7 +88,7 @@ std::string MqttPublisher::SetupProblem(const MqttTarget& target, const MqttLogi
 MqttPublisher::MqttPublisher(MqttTarget target, MqttLogin login, const std::vector<int>& addresses,
                              int interval, std::ostream& errors)
     : target_(std::move(target)), login_(std::move(login)), interval_(interval), errors_(errors) {
-  for (int address : addresses) stations_.push_back({address, {}, {}, false});
+  for (int address : addresses) stations_.push_back({address, {}, {}, false, {}, {}});
   mosquitto_lib_init();
 }
 
@@ -198,6 +198,8 @@ void MqttPublisher::PublishCycle(const QDateTime& time,
       if (station.address != reading.address) continue;
       station.pv = reading.pv;
       station.sv = reading.sv;
+      if (reading.unit) station.unit = reading.unit;
+      if (sending) PublishUnit(station);
       if (sending) PublishValues(station);
     }
   }
@@ -258,8 +260,17 @@ void MqttPublisher::PublishValues(const Station& station) {
   Publish(StationTopic(target_, station.address, "sv"), ValueText(*station.sv), true);
 }
 
-void MqttPublisher::PublishStation(const Station& station) {
+void MqttPublisher::PublishUnit(Station& station) {
+  if (!station.unit || station.unit == station.unitSaid) return;
+  if (Publish(StationTopic(target_, station.address, "unit"),
+              std::string(UnitSymbol(*station.unit)), true) != 0)
+    station.unitSaid = station.unit;
+}
+
+void MqttPublisher::PublishStation(Station& station) {
   Publish(StationTopic(target_, station.address, "state"), station.lost ? Lost : Online, true);
+  station.unitSaid.reset();
+  PublishUnit(station);
   if (!station.lost && station.pv) PublishValues(station);
 }
 
@@ -333,7 +344,7 @@ void MqttPublisher::OnConnect(mosquitto*, void* self, int rc) {
   // Whatever was waiting from before is superseded by the current values.
   p.unacknowledged_ = 0;
   p.Publish(StatusTopic(p.target_), Online, true);
-  for (const Station& station : p.stations_) p.PublishStation(station);
+  for (Station& station : p.stations_) p.PublishStation(station);
   // The broker sends what is retained under the prefix at once; stations not recorded now
   // are cleared as their states arrive.
   p.listening_ = mosquitto_subscribe(p.client_, nullptr, (p.target_.prefix + "/+/state").c_str(),

@@ -52,6 +52,8 @@ class MqttPublisher {
     std::optional<int> pv;
     std::optional<int> sv;
     bool lost = false;
+    std::optional<TemperatureUnit> unit;
+    std::optional<TemperatureUnit> unitSaid;  // retained at the broker in this connection
   };
 
   // Why publishing stopped: the broker away, or a refusal that waiting does not mend.
@@ -67,8 +69,10 @@ class MqttPublisher {
   // All under mutex_.
   int Publish(const std::string& topic, const std::string& payload, bool retain);
   void PublishValues(const Station& station);
+  // Retained, so said only when it is news to this connection.
+  void PublishUnit(Station& station);
   // Its state, and its latest values while it is recorded.
-  void PublishStation(const Station& station);
+  void PublishStation(Station& station);
   void BeginOutage(Trouble trouble, const std::string& reason);
   void ReportOutage();
   // Once the broker takes messages again after an outage that was told.

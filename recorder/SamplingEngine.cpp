@@ -45,13 +45,35 @@ int SamplingEngine::AskedAddress() const {
   return state_.TraceAddress[slot] != 0 ? state_.TraceAddress[slot] : probe_[slot];
 }
 
-void SamplingEngine::SendSampleRequest() {
+void SamplingEngine::AskStatusLamps(int slot) {
+  if (slot >= 1 && slot <= TraceSlots) lampsWanted_[slot] = true;
+}
+
+void SamplingEngine::Ask(int firstRegister, int words) {
   heardNoise_ = false;
   try {
-    exchange_.Send(ReadRequest(AskedAddress(), reg::PV, SampleWords));
+    exchange_.Send(ReadRequest(AskedAddress(), firstRegister, words));
   } catch (const SerialError& error) {
+    readingLamps_ = false;
     listener_.LinkFailed(error.what());
   }
+}
+
+void SamplingEngine::SendSampleRequest() {
+  readingLamps_ = false;
+  Ask(reg::PV, SampleWords);
+}
+
+void SamplingEngine::ReadStatusLamps() {
+  readingLamps_ = true;
+  Ask(reg::StatusLamps, 1);
+}
+
+// Whatever the answer, the cycle goes on with the next slot.
+void SamplingEngine::LampsAnswered(std::optional<uint16_t> lamps) {
+  readingLamps_ = false;
+  listener_.StatusLampsRead(state_.RecSlot, lamps);
+  ContinueAfter(state_.RecSlot);
 }
 
 void SamplingEngine::SampleTick() {
@@ -87,12 +109,18 @@ void SamplingEngine::ReceiveChars(uint16_t count) {
 // The exchange has been cancelled; an expiry already on its way when the reply came is no
 // time-out.
 void SamplingEngine::ReplyTimedOut() {
-  if (state_.Recording()) CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
+  if (!state_.Recording()) return;
+  if (readingLamps_) return LampsAnswered(std::nullopt);
+  CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
 }
 
 // A reply of the station asked.
 void SamplingEngine::HandleReply(const Reply& reply) {
   TRecorderState& s = state_;
+  if (readingLamps_) {
+    const bool good = reply.function == FunctionRead && reply.valid && reply.byteCount == 2;
+    return LampsAnswered(good ? std::optional<uint16_t>(reply.Word(0)) : std::nullopt);
+  }
   // A wrong function (an exception reply among them), a bad checksum, or a reply shorter than
   // its count or with another count than PV and SV need: asked again at once.
   if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
@@ -106,6 +134,7 @@ void SamplingEngine::HandleReply(const Reply& reply) {
   const int pv = SignedWord(reply.Word(0));
   s.TraceBuffer[s.RecSlot][s.PointCount] = pv;
   listener_.SampleRead(s.RecSlot, pv, SignedWord(reply.Word(1)));
+  if (std::exchange(lampsWanted_[s.RecSlot], false) && s.Recording()) return ReadStatusLamps();
   ContinueAfter(s.RecSlot);
 }
 

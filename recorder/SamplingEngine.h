@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "protocol/Frame.h"
@@ -38,6 +39,9 @@ class SamplingEngine {
     // A dropped slot's station answered its probe: the slot is in use again and its values
     // are this cycle's.
     virtual void SlotRejoined(int /*slot*/) {}
+    // The answer to AskStatusLamps: the station's status lamps word, or nothing when it gave
+    // no good answer (none, a bad one, an exception reply).
+    virtual void StatusLampsRead(int /*slot*/, std::optional<uint16_t> /*lamps*/) {}
   };
 
   SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
@@ -56,6 +60,10 @@ class SamplingEngine {
   // slot is still ahead, otherwise in the next. One good reply takes the slot back; a time-out
   // or a bad reply leaves it out without counting towards anything.
   void ProbeSlot(int slot, int address);
+  // After the slot's next good reply its station's status lamps are read once, in the same
+  // cycle, before the next slot; for vidava-record, which learns the stations' temperature
+  // units so. The answer, good or not, only goes to StatusLampsRead: it drops nothing.
+  void AskStatusLamps(int slot);
   // Slots in use, and dropped slots with a probe pending, in cycle order.
   int FirstUsedSlot() const;
   int NextUsedSlot(int after) const;
@@ -66,6 +74,9 @@ class SamplingEngine {
   bool RecAwaitingReply() const { return exchange_.AwaitingReply(); }
 
  private:
+  void Ask(int firstRegister, int words);
+  void ReadStatusLamps();
+  void LampsAnswered(std::optional<uint16_t> lamps);
   void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
   void HandleReply(const Reply& reply);
@@ -80,6 +91,8 @@ class SamplingEngine {
   Listener& listener_;
   // The station each dropped slot is probed for; 0 = no probe pending.
   PerTrace<int> probe_{};
+  PerTrace<bool> lampsWanted_{};
+  bool readingLamps_ = false;  // the request out is the status lamps', not a sample
   // A line came since the request, but not the asked station's reply.
   bool heardNoise_ = false;
   Failure lastFailure_ = Failure::Silent;

@@ -40,8 +40,10 @@ TEST_P(HeadlessLinkFailure, FinishesTheFileAndEndsWithStatusOne) {
   link.failWrite = !GetParam().afterFirstReply;
   recorder.Start(LineChoice{}, {{1, 2}, 1, out});
   if (GetParam().afterFirstReply) {
+    EXPECT_EQ(bus.Run(1), std::vector<std::string>{"01:4700/2"});
+    // The first station's unit is read before the second station is asked.
     link.failWrite = true;
-    bus.Run(1);
+    EXPECT_EQ(bus.Run(1), std::vector<std::string>{"01:471C/1"});
   }
   EXPECT_EQ(ended, 1);
   EXPECT_NE(status.str().find("vidava-record: the serial port failed: write failed"),
@@ -126,6 +128,41 @@ TEST(HeadlessLinkOutage, APortThatFailsIsOpenedAgainWithGapLinesMeanwhile) {
   EXPECT_NE(gap, std::string::npos) << text.str();
   EXPECT_NE(text.str().find("\r\n0 253    300    ", gap), std::string::npos) << text.str();
   EXPECT_TRUE(text.str().ends_with("\r\nEnd\r\n"));
+}
+
+// Each station's unit is read in its first cycle, once: a controller that lights no unit lamp
+// is left without one rather than given a guess.
+TEST(HeadlessUnits, AreReadInTheFirstCycleAndNotAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ScriptedLink link;
+  FakeController bus(link);
+  bus.registers[1] = {{reg::PV, 1532}, {reg::SV, 1600}, {reg::StatusLamps, 0x44}};
+  bus.registers[2] = {{reg::PV, 253}, {reg::SV, 300}, {reg::StatusLamps, 0x40}};
+  std::ostringstream status;
+  HeadlessRecorder recorder(link, status, false);
+  std::vector<std::vector<StationReading>> cycles;
+  recorder.onCycle = [&](const QDateTime&, const std::vector<StationReading>& readings) {
+    cycles.push_back(readings);
+  };
+  recorder.Start(LineChoice{}, {{1, 2}, 1, dir.filePath("plant.txt").toStdString()});
+  EXPECT_EQ(bus.Run(8),
+            (std::vector<std::string>{"01:4700/2", "01:471C/1", "02:4700/2", "02:471C/1"}));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  std::vector<std::string> second;
+  while (second.size() < 2 && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (const std::string& asked : bus.Run(8)) second.push_back(asked);
+  }
+  recorder.Finish();
+  EXPECT_EQ(second, (std::vector<std::string>{"01:4700/2", "02:4700/2"}));
+  ASSERT_EQ(cycles.size(), 2u);
+  for (const auto& readings : cycles) {
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].unit, TemperatureUnit::Fahrenheit);
+    EXPECT_EQ(readings[1].unit, std::nullopt);
+  }
+  EXPECT_EQ(status.str(), "");
 }
 
 }  // namespace

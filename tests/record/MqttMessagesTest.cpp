@@ -76,6 +76,7 @@ TEST(MqttMessages, StationTopicsAreKnownByTheirAddress) {
   const MqttTarget target{.host = "broker", .port = 1883, .prefix = "plant/bus1"};
   EXPECT_EQ(StationOfTopic(target, "plant/bus1/7/state"), 7);
   EXPECT_EQ(StationOfTopic(target, "plant/bus1/254/pv"), 254);
+  EXPECT_EQ(StationOfTopic(target, "plant/bus1/3/unit"), 3);
   for (const char* other :
        {"plant/bus1/status", "plant/bus1/cycle", "plant/bus1/7/temp", "plant/bus10/7/pv",
         "plant/bus1/x/pv", "plant/bus1//pv", "plant/bus1/0/pv", "plant/bus1/7/pv/x"})
@@ -112,6 +113,50 @@ TEST(MqttMessages, CycleObjectHasEveryStationAndNullForOneWithoutValues) {
   EXPECT_EQ(CyclePayload(time, 120, {{3, -5, -32768}}),
             "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 120, \"stations\": "
             "{\"3\": {\"pv\": -0.5, \"sv\": -3276.8}}}");
+}
+
+// A unit goes only with a station's values, and only where the station told it.
+TEST(MqttMessages, CycleObjectCarriesTheUnitsTheStationsTold) {
+  const QDateTime time(QDate(2026, 12, 13), QTime(8, 15, 0), Qt::OffsetFromUTC, 3600);
+  EXPECT_EQ(CyclePayload(time, 5,
+                         {{1, 250, 300, TemperatureUnit::Celsius},
+                          {2, 1532, 1600, TemperatureUnit::Fahrenheit},
+                          {3, 200, 300, std::nullopt},
+                          {4, std::nullopt, std::nullopt, TemperatureUnit::Celsius}}),
+            "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 5, \"stations\": "
+            "{\"1\": {\"pv\": 25.0, \"sv\": 30.0, \"unit\": \"\u00b0C\"}, "
+            "\"2\": {\"pv\": 153.2, \"sv\": 160.0, \"unit\": \"\u00b0F\"}, "
+            "\"3\": {\"pv\": 20.0, \"sv\": 30.0}, \"4\": null}}");
+}
+
+struct LampsCase {
+  const char* name;
+  uint16_t lamps;
+  std::optional<TemperatureUnit> unit;
+};
+
+class StatusLampsUnit : public ::testing::TestWithParam<LampsCase> {};
+
+TEST_P(StatusLampsUnit, OnlyOneLitUnitLampNamesAUnit) {
+  EXPECT_EQ(UnitOfStatusLamps(GetParam().lamps), GetParam().unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lamps, StatusLampsUnit,
+    ::testing::Values(LampsCase{"Celsius", 0x08, TemperatureUnit::Celsius},
+                      LampsCase{"FahrenheitWithOutputAndAlarms", 0x74, TemperatureUnit::Fahrenheit},
+                      LampsCase{"CelsiusWithAutoTuning", 0x88, TemperatureUnit::Celsius},
+                      LampsCase{"NeitherLamp", 0xF3, std::nullopt},
+                      LampsCase{"BothLamps", 0x0C, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StatusLampsUnit, SymbolsAreUtf8) {
+  EXPECT_EQ(UnitSymbol(TemperatureUnit::Celsius),
+            "\xc2\xb0"
+            "C");
+  EXPECT_EQ(UnitSymbol(TemperatureUnit::Fahrenheit),
+            "\xc2\xb0"
+            "F");
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ class MqttPublish : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    // Station 2 reads below zero; the model stands still, so the values are known.
-    sim::Populate(bus_,
-                  {sim::ParseStation("1:pv=25:sv=30"), sim::ParseStation("2:pv=-12.5:sv=30")});
+    // Station 2 works in degrees F and reads below zero; the model stands still, so the values
+    // are known.
+    sim::Populate(
+        bus_, {sim::ParseStation("1:pv=25:sv=30"), sim::ParseStation("2:pv=-12.5:sv=30:unit=0")});
     server_ = std::make_unique<sim::LineServer>(bus_, sim::LineOptions{0, false});
     server_->Start();
     broker_ = std::make_unique<Broker>(Folder());
@@ -92,9 +93,11 @@ TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) 
   ASSERT_TRUE(RetainedBecomes("plant/bus1/2/pv", "-12.5"));
   EXPECT_EQ(broker_->Retained("plant/bus1/#"), (Messages{{"plant/bus1/status", "online"},
                                                          {"plant/bus1/1/state", "online"},
+                                                         {"plant/bus1/1/unit", "\u00b0C"},
                                                          {"plant/bus1/1/pv", "25.0"},
                                                          {"plant/bus1/1/sv", "30.0"},
                                                          {"plant/bus1/2/state", "online"},
+                                                         {"plant/bus1/2/unit", "\u00b0F"},
                                                          {"plant/bus1/2/pv", "-12.5"},
                                                          {"plant/bus1/2/sv", "30.0"}}));
   std::this_thread::sleep_for(1500ms);
@@ -103,8 +106,8 @@ TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) 
   const std::regex cycle(
       "plant/bus1/cycle \\{\"time\": "
       "\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\", "
-      "\"interval\": 1, \"stations\": \\{\"1\": \\{\"pv\": 25.0, \"sv\": 30.0\\}, "
-      "\"2\": \\{\"pv\": -12.5, \"sv\": 30.0\\}\\}\\}\n");
+      "\"interval\": 1, \"stations\": \\{\"1\": \\{\"pv\": 25.0, \"sv\": 30.0, \"unit\": "
+      "\"\u00b0C\"\\}, \"2\": \\{\"pv\": -12.5, \"sv\": 30.0, \"unit\": \"\u00b0F\"\\}\\}\\}\n");
   EXPECT_GE(
       std::distance(std::sregex_iterator(seen.begin(), seen.end(), cycle), std::sregex_iterator()),
       2)
@@ -118,6 +121,8 @@ TEST_F(MqttPublish, TopicsAndPayloadsSurviveABrokerRestartWithoutAGapInTheFile) 
   broker_->Start();
   EXPECT_TRUE(RetainedBecomes("plant/bus1/1/pv", "31.2"));
   EXPECT_EQ(broker_->Retained("plant/bus1/status")["plant/bus1/status"], "online");
+  // The new broker kept nothing: the units are said again with the other retained values.
+  EXPECT_EQ(broker_->Retained("plant/bus1/2/unit")["plant/bus1/2/unit"], "\u00b0F");
 
   ASSERT_EQ(kill(recorder, SIGTERM), 0);
   const Finished finished = WaitRecordProgram(recorder, Folder());
@@ -197,8 +202,8 @@ TEST_F(MqttPublish, ALoginFromAPasswordFileWithAStableClientIdAndStaleStationsCl
   // A station recorded before on this prefix, no longer among the addresses.
   const std::string pub = "mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker_->Port());
   ASSERT_TRUE(Shell(pub + " -r -t plant/bus1/7/state -m online && " + pub +
-                    " -r -t plant/bus1/7/pv -m 20.0"));
-  ASSERT_EQ(broker_->Retained("plant/bus1/7/#").size(), 2u);
+                    " -r -t plant/bus1/7/pv -m 20.0 && " + pub + " -r -t plant/bus1/7/unit -m F"));
+  ASSERT_EQ(broker_->Retained("plant/bus1/7/#").size(), 3u);
   ASSERT_TRUE(
       Shell("printf 'right\\n' > right.pw && printf 'wrong\\n' > wrong.pw && chmod 600 "
             "right.pw wrong.pw"));
@@ -211,6 +216,7 @@ TEST_F(MqttPublish, ALoginFromAPasswordFileWithAStableClientIdAndStaleStationsCl
   EXPECT_EQ(retained.at("plant/bus1/1/pv"), "25.0");
   EXPECT_FALSE(retained.contains("plant/bus1/7/state"));
   EXPECT_FALSE(retained.contains("plant/bus1/7/pv"));
+  EXPECT_FALSE(retained.contains("plant/bus1/7/unit"));
   char host[256] = {};
   gethostname(host, sizeof host - 1);
   EXPECT_NE(broker_->Log().find(std::string("as vidava-record-") + host + "-plant/bus1 "),

@@ -1,7 +1,9 @@
-// The sampling engine taking a dropped station back (vidava-record's --rejoin): a probe in the
-// slot's place costs one exchange, and a good answer puts the slot back in use.
+// The sampling engine's additions for vidava-record: taking a dropped station back (--rejoin),
+// where a probe in the slot's place costs one exchange and a good answer puts the slot back in
+// use; and reading a station's status lamps once for its unit, which never drops it.
 #include <gtest/gtest.h>
 
+#include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 #include "recorder/SamplingEngine.h"
 #include "tests/support/FakeController.h"
@@ -35,7 +37,18 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
     return asked;
   }
 
+  // The same, each request described: "01:4700/2 01:471C/1".
+  std::string CycleRequests() {
+    engine.SampleTick();
+    std::string asked;
+    for (const std::string& one : bus.Run(64)) asked += (asked.empty() ? "" : " ") + one;
+    return asked;
+  }
+
   void SampleRead(int, int, int) override {}
+  void StatusLampsRead(int slot, std::optional<uint16_t> value) override {
+    lamps.emplace_back(slot, value);
+  }
   void CycleCompleted() override { ++cycles; }
   void SlotDropped(int slot) override { dropped.push_back(slot); }
   void NothingLeft() override {}
@@ -49,6 +62,7 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
   SamplingEngine engine{state, link, *this};
   int cycles = 0;
   std::vector<int> dropped, rejoined;
+  std::vector<std::pair<int, std::optional<uint16_t>>> lamps;
 };
 
 TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
@@ -83,6 +97,43 @@ TEST_F(RejoinTest, ABadAnswerToAProbeLeavesTheSlotOut) {
   EXPECT_EQ(Cycle(), "01 02 03");
   EXPECT_EQ(state.TraceAddress[1], 0);
   EXPECT_TRUE(rejoined.empty());
+}
+
+TEST_F(RejoinTest, StatusLampsAreReadOnceAfterTheSlotsNextGoodReply) {
+  bus.registers[2][reg::StatusLamps] = 0x44;
+  bus.silent.insert(2);
+  engine.AskStatusLamps(2);
+  EXPECT_EQ(CycleRequests(), "01:4700/2 02:4700/2 02:4700/2 02:4700/2 02:4700/2 03:4700/2");
+  EXPECT_TRUE(lamps.empty());
+  bus.silent.clear();
+  engine.ProbeSlot(2, 2);
+  EXPECT_EQ(CycleRequests(), "01:4700/2 02:4700/2 02:471C/1 03:4700/2");
+  EXPECT_EQ(lamps, (decltype(lamps){{2, 0x44}}));
+  EXPECT_EQ(CycleRequests(), "01:4700/2 02:4700/2 03:4700/2");
+  EXPECT_EQ(cycles, 3);
+}
+
+// No answer, or an exception reply, to the lamps' read is said and the cycle goes on: it is
+// no sample, so it neither counts towards a drop nor is asked again by the engine.
+TEST_F(RejoinTest, AFailedLampsReadDropsNothing) {
+  for (int i = 0; i < 5; ++i) {
+    engine.AskStatusLamps(1);
+    engine.SampleTick();
+    EXPECT_EQ(bus.AnswerNext(), "01:4700/2");
+    EXPECT_EQ(FakeController::Describe(bus.TakeRequest()), "01:471C/1");
+    link.FireActiveTimer();
+    EXPECT_EQ(bus.Run(64), (std::vector<std::string>{"02:4700/2", "03:4700/2"}));
+  }
+  engine.AskStatusLamps(1);
+  engine.SampleTick();
+  bus.AnswerNext();
+  bus.TakeRequest();
+  link.Deliver(":018302" + HexByte(-(1 + 0x83 + 2)) + "\r\n");
+  EXPECT_EQ(bus.Run(64), (std::vector<std::string>{"02:4700/2", "03:4700/2"}));
+  EXPECT_EQ(lamps, (decltype(lamps)(6, {1, std::nullopt})));
+  EXPECT_TRUE(dropped.empty());
+  EXPECT_EQ(state.TraceAddress[1], 1);
+  EXPECT_EQ(cycles, 6);
 }
 
 }  // namespace
