@@ -51,14 +51,16 @@ void ForEachLine(const RecordReader& reader, LineValues& values,
   }
 }
 
-void WriteHeaderRow(const RecordHeader& header, std::ostream& csv) {
+void WriteHeaderRow(const RecordHeader& header, std::optional<TemperatureUnit> unit,
+                    std::ostream& csv) {
+  const std::string after = unit ? " (" + std::string(UnitSymbol(*unit)) + ")" : "";
   csv << "time";
   for (int n = 1; n <= TraceSlots; ++n) {
     const int address = header.FileTraceAddress[n - 1];
     if (address == 0) continue;
     const std::string trace =
         "slot " + std::to_string(n) + " (station " + std::to_string(address) + ")";
-    csv << ',' << trace << " PV," << trace << " SV";
+    csv << ',' << trace << " PV" << after << ',' << trace << " SV" << after;
   }
   csv << CrLf;
 }
@@ -84,9 +86,10 @@ QDate FirstLineDate(const RecordReader& reader, const QDateTime& lastWritten) {
   return lastWritten.date().addDays(-midnights - (writtenAfterMidnight ? 1 : 0));
 }
 
-void WriteCsv(const RecordReader& reader, const QDate& firstLine, std::ostream& csv) {
+void WriteCsv(const RecordReader& reader, const QDate& firstLine, std::ostream& csv,
+              std::optional<TemperatureUnit> unit) {
   const RecordHeader& header = reader.Header();
-  WriteHeaderRow(header, csv);
+  WriteHeaderRow(header, unit, csv);
   LineValues values;
   QDate date = firstLine;
   std::optional<int> last;

@@ -97,7 +97,7 @@ int ExportCsv(const RecordOptions& options) {
   RecordReader reader;
   if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
   try {
-    WriteCsv(reader, CsvFirstDate(options, reader), std::cout);
+    WriteCsv(reader, CsvFirstDate(options, reader), std::cout, options.unit);
   } catch (const std::exception& error) {
     std::cout.flush();
     return Failed(options.recordFile + ": " + error.what());
@@ -137,8 +137,10 @@ int ExportPng(int argc, char** argv, const RecordOptions& options) {
   if (!OpenRecord(options.recordFile, reader)) return ExitFailed;
   QImage image;
   try {
+    const std::string_view symbol = options.unit ? UnitSymbol(*options.unit) : "";
+    const QString unit = QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
     image = RecordChartImage(reader, std::filesystem::path(options.recordFile).filename().string(),
-                             options.width);
+                             options.width, unit);
   } catch (const std::exception& error) {
     return Failed(options.recordFile + ": " + error.what());
   }

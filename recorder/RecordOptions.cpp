@@ -87,6 +87,11 @@ const std::map<std::string, Setter>& ValueOptions() {
            throw ArgumentError("--date must be a date like 2026-12-13, not '" + v + "'");
          o.date = date;
        }},
+      {"--unit",
+       [](RecordOptions& o, const std::string& v) {
+         if (v != "C" && v != "F") throw ArgumentError("--unit must be C or F, not '" + v + "'");
+         o.unit = v == "C" ? TemperatureUnit::Celsius : TemperatureUnit::Fahrenheit;
+       }},
       {"--width",
        [](RecordOptions& o, const std::string& v) {
          o.width = NumberIn("--width", v, MinPngWidth, MaxPngWidth, "pixels from 200 to 10000");
@@ -144,6 +149,7 @@ void CheckCombination(RecordOptions& o, bool widthGiven) {
     throw ArgumentError("--width only goes with --png");
   if (o.date && o.mode != RecordOptions::Mode::Csv)
     throw ArgumentError("--date only goes with --csv");
+  if (o.unit && !exporting) throw ArgumentError("--unit only goes with --csv or --png");
   if (exporting) return;
   if (!GivesLine(o)) throw ArgumentError("nothing to do (see --help)");
   o.mode = RecordOptions::Mode::Record;
@@ -199,8 +205,8 @@ std::string RecordHelpText() {
          "                     [--rotate hourly|daily] [--mqtt URL [--mqtt-...]]\n"
          "                     [--rejoin SECONDS] [--port COMn|DEVICE] [--baud N]\n"
          "                     [--parity none|even|odd] [--data-bits 7|8] [--stop-bits 1|2]\n"
-         "       vidava-record --csv RECORD_FILE [--date YYYY-MM-DD]\n"
-         "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS]\n"
+         "       vidava-record --csv RECORD_FILE [--date YYYY-MM-DD] [--unit C|F]\n"
+         "       vidava-record --png RECORD_FILE OUT.png [--width PIXELS] [--unit C|F]\n"
          "\n"
          "Records the process and set values of up to eight VQR controllers into a record\n"
          "file that the Recorder's Viewer opens, without the window. Every SECONDS (1..120)\n"
@@ -224,8 +230,10 @@ std::string RecordHelpText() {
          "  --mqtt URL         also publish each cycle to the MQTT broker at\n"
          "                     mqtt://[USER@]HOST[:PORT]/PREFIX (port 1883 when left out), or\n"
          "                     with TLS at mqtts://... (port 8883): QoS 1, PREFIX/status,\n"
-         "                     PREFIX/<address>/pv, sv and state, PREFIX/cycle. A broker that\n"
-         "                     is away never holds up the file\n"
+         "                     PREFIX/<address>/pv, sv, state and unit (\u00b0C or \u00b0F, once "
+         "the\n"
+         "                     controller has told it), PREFIX/cycle. A broker that is away\n"
+         "                     never holds up the file\n"
          "  --mqtt-password-file FILE\n"
          "                     the password of USER: the file's first line (never give it on\n"
          "                     the command line, which other users can read)\n"
@@ -251,6 +259,9 @@ std::string RecordHelpText() {
          "                     draw the whole file as the Viewer's chart into a PNG image,\n"
          "                     with a title line and a legend of the stations' colours\n"
          "  --width PIXELS     width of the image, 200 to 10000 (default 1600)\n"
+         "  --unit C|F         the unit of the file's stations, where they share one: the CSV's\n"
+         "                     value columns and the image's value axis name it. A record file\n"
+         "                     does not hold units, so without it none is named\n"
          "  --help             show this text\n"
          "\n"
          "Exit status: 0 finished by SIGINT or SIGTERM, or an export done; 1 the port or a\n"

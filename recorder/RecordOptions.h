@@ -8,6 +8,7 @@
 
 #include "recorder/MqttMessages.h"
 #include "recorder/RecordRotation.h"
+#include "recorder/TemperatureUnit.h"
 #include "ui/CommandLine.h"
 
 namespace vidava::recorder {
@@ -36,6 +37,8 @@ struct RecordOptions : LineOptions {
   std::optional<QDate> date;  // of the CSV's first line
   std::string pngFile;
   int width = 1600;
+  // The unit the file's stations share, as the user knows it: the record file does not say.
+  std::optional<TemperatureUnit> unit;
 };
 
 // Arguments without the program name. Throws ArgumentError.

@@ -284,5 +284,32 @@ TEST_F(Export, PngUnitTitlesTheValueAxisOnlyWhereGiven) {
   EXPECT_GT(Pixels(titled.copy(0, band, 100, row), Qt::black), 0);
 }
 
+// The record file holds no unit: the user names it, and only then do the exports say it.
+TEST_F(Export, AUnitGivenWithUnitTitlesTheCsvColumnsAndThePngAxis) {
+  const std::string expected = ReadWholeFile(Data + "/plant.csv");
+  const Finished csv = RunRecordProgram(
+      Folder(), {"--csv", Data + "/plant.txt", "--date", "2026-12-13", "--unit", "F"});
+  EXPECT_EQ(csv.exitCode, 0) << csv.err;
+  const size_t headerEnd = expected.find("\r\n");
+  EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
+            "time,slot 1 (station 1) PV (\u00b0F),slot 1 (station 1) SV (\u00b0F),"
+            "slot 2 (station 2) PV (\u00b0F),slot 2 (station 2) SV (\u00b0F),"
+            "slot 3 (station 5) PV (\u00b0F),slot 3 (station 5) SV (\u00b0F)");
+  EXPECT_EQ(csv.out.substr(csv.out.find("\r\n")), expected.substr(headerEnd));
+
+  const std::string record = Folder() + "/plant.txt";
+  WriteRecord(record, {1, 2}, 100, 1, 1);
+  for (const char* unit : {"", "C"}) {
+    std::vector<std::string> args = {"--png", record, Folder() + "/" + unit + "plant.png"};
+    if (*unit) args.insert(args.end(), {"--unit", unit});
+    const Finished png = RunRecordProgram(Folder(), args);
+    EXPECT_EQ(png.exitCode, 0) << png.err;
+  }
+  const QImage plain(QString::fromStdString(Folder() + "/plant.png"));
+  const QImage titled(QString::fromStdString(Folder() + "/Cplant.png"));
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_GT(titled.height(), plain.height());
+}
+
 }  // namespace
 }  // namespace vidava::testing

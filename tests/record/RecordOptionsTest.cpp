@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"WidthWithoutPng",
                      {"--csv", "plant.txt", "--width", "800"},
                      "--width only goes with --png"},
+        BadArguments{
+            "UnitNotCOrF", {"--csv", "plant.txt", "--unit", "K"}, "--unit must be C or F, not 'K'"},
+        BadArguments{"UnitWhileRecording", RecordingWith({"--unit", "C"}),
+                     "--unit only goes with --csv or --png"},
         BadArguments{"RotateWeekly", RecordingWith({"--rotate", "weekly"}),
                      "--rotate must be hourly or daily, not 'weekly'"},
         BadArguments{"RotateWithoutTimeField", RecordingWith({"--rotate", "daily"}),
@@ -189,6 +193,11 @@ TEST(RecordArguments, EachFormSaysWhatToDo) {
   EXPECT_EQ(png.mode, RecordOptions::Mode::Png);
   EXPECT_EQ(png.pngFile, "p.png");
   EXPECT_EQ(png.width, 900);
+  EXPECT_FALSE(png.unit);
+  EXPECT_EQ(ParseRecordArguments({"--png", "plant.txt", "p.png", "--unit", "F"}).unit,
+            TemperatureUnit::Fahrenheit);
+  EXPECT_EQ(ParseRecordArguments({"--csv", "plant.txt", "--unit", "C"}).unit,
+            TemperatureUnit::Celsius);
   EXPECT_EQ(ParseRecordArguments({"--out", "x", "--help"}).mode, RecordOptions::Mode::Help);
 
   const RecordOptions plant =
