@@ -93,7 +93,7 @@ double PublishOnlyMicroseconds(const vidava::testing::Broker& broker, const std:
   while (broker.Retained("plant/bus1/status")["plant/bus1/status"] != "online")
     std::this_thread::sleep_for(100ms);
   std::vector<vidava::recorder::StationReading> readings;
-  for (int a = 1; a <= 8; ++a) readings.push_back({a, 200 + a, 300});
+  for (int a = 1; a <= 8; ++a) readings.push_back({a, 200 + a, 300, std::nullopt});
   constexpr int Cycles = 2000;
   const double before = OwnCpuSeconds();
   for (int i = 0; i < Cycles; ++i) {

@@ -106,11 +106,14 @@ TEST(MqttMessages, TimeCarriesItsDateAndOffset) {
 
 TEST(MqttMessages, CycleObjectHasEveryStationAndNullForOneWithoutValues) {
   const QDateTime time(QDate(2026, 12, 13), QTime(8, 15, 0), Qt::OffsetFromUTC, 3600);
-  EXPECT_EQ(CyclePayload(time, 5, {{1, 250, 300}, {2, -125, 0}, {17, std::nullopt, std::nullopt}}),
+  EXPECT_EQ(CyclePayload(time, 5,
+                         {{1, 250, 300, std::nullopt},
+                          {2, -125, 0, std::nullopt},
+                          {17, std::nullopt, std::nullopt, std::nullopt}}),
             "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 5, \"stations\": "
             "{\"1\": {\"pv\": 25.0, \"sv\": 30.0}, \"2\": {\"pv\": -12.5, \"sv\": 0.0}, "
             "\"17\": null}}");
-  EXPECT_EQ(CyclePayload(time, 120, {{3, -5, -32768}}),
+  EXPECT_EQ(CyclePayload(time, 120, {{3, -5, -32768, std::nullopt}}),
             "{\"time\": \"2026-12-13T08:15:00+01:00\", \"interval\": 120, \"stations\": "
             "{\"3\": {\"pv\": -0.5, \"sv\": -3276.8}}}");
 }
