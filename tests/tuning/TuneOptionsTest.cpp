@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"step", "--address", "1", "--output", "40:40"},
         std::vector<std::string>{"step", "--address", "1", "--output", "10:140"},
         std::vector<std::string>{"step", "--address", "1", "--output", "10:40", "--port", "LPT1"},
+        std::vector<std::string>{"step", "--address", "1", "--output", "10:40", "--port",
+                                 "tcp://plantbox"},
         std::vector<std::string>{"step", "--address", "1", "--output", "10:40", "--max-time"},
         std::vector<std::string>{"analyse"}, std::vector<std::string>{"analyse", "a.txt", "b.txt"},
         std::vector<std::string>{"analyse", "a.txt", "--limit", "100"}));
