@@ -2,6 +2,7 @@
 // record file gives it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -78,7 +79,11 @@ class RecordFile : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  const std::string folder_ = ::testing::TempDir() + "vidava-analysis";
+  // A folder of this test's own: ctest runs the tests of this file side by side.
+  const std::string folder_ = [] {
+    std::string path = ::testing::TempDir() + "vidava-analysis-XXXXXX";
+    return std::string(mkdtemp(path.data()));
+  }();
   const std::string path_ = folder_ + "/loop.txt";
 };
 

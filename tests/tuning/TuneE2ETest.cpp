@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -83,7 +84,11 @@ class TuneOnSimulator : public ::testing::Test {
 
   sim::Bus bus_;
   std::unique_ptr<sim::LineServer> server_;
-  const std::string folder_ = ::testing::TempDir() + "vidava-tune-e2e";
+  // A folder of this test's own: ctest runs the tests of this file side by side.
+  const std::string folder_ = [] {
+    std::string path = ::testing::TempDir() + "vidava-tune-e2e-XXXXXX";
+    return std::string(mkdtemp(path.data()));
+  }();
 };
 
 TEST_F(TuneOnSimulator, StepTestRecoversTheProcessAndRestores) {
