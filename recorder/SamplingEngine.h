@@ -66,7 +66,7 @@ class SamplingEngine {
   bool RecAwaitingReply() const { return exchange_.AwaitingReply(); }
 
  private:
-  void ReceiveChars(uint16_t count);
+  void ReceiveLine();
   void ReplyTimedOut();
   void HandleReply(const Reply& reply);
   void CountFailure(Failure failure);

@@ -138,7 +138,7 @@ int Step(int argc, char** argv, const TuneOptions& options) {
   });
   const LineChoice line = options.line.LineFrom(stored);
   try {
-    OpenLink(link, line, engine.Exchange().TimeoutTicks(), engine.Exchange().TimeoutTrigger());
+    OpenLink(link, line, engine.Exchange());
   } catch (const SerialError& error) {
     const std::string port =
         options.line.device ? "the port" : "COM" + std::to_string(line.ComPort + 1);

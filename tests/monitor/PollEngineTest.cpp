@@ -58,7 +58,7 @@ class Recorder : public PollEngine::Listener {
 class PollEngineTest : public ::testing::Test {
  protected:
   PollEngineTest() {
-    engine.Exchange().TimeoutTrigger() = link.AddTimer();
+    engine.Exchange().PortOpened();
     link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t data) {
       engine.SerialLink1Trigger(msg, handle, data);
     });

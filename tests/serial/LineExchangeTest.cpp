@@ -19,13 +19,13 @@ class LineExchangeTest : public ::testing::TestWithParam<LineExchange::Between> 
  protected:
   LineExchangeTest() {
     link.SetOpen(true);
-    exchange.TimeoutTrigger() = link.AddTimer();
+    exchange.PortOpened();
     link.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t handle, uint16_t Data) {
-      if (Msg == MsgTriggerAvail) {
-        const auto got = exchange.OnChars(Data);
-        line = got ? std::optional<std::string>(*got) : std::nullopt;
-      }
-      timedOut = exchange.OnTimer(Msg, handle);
+      const LineExchange::Event event = exchange.OnTrigger(Msg, handle, Data);
+      if (Msg == MsgTriggerAvail)
+        line =
+            event == LineExchange::Event::Line ? std::optional(exchange.RxBuffer()) : std::nullopt;
+      timedOut = event == LineExchange::Event::TimedOut;
     });
   }
 
