@@ -104,6 +104,28 @@ TEST_P(LineExchangeTest, NoiseWithoutALineFeedIsKeptToTheLimit) {
   EXPECT_EQ(exchange.RxBuffer().size(), MaxReplyChars);
 }
 
+// A port's timers go when it closes: a request cut off by the closing is no longer awaited, a
+// late expiry of the old timer is no time-out, and the next opening's timer paces the next one.
+TEST_P(LineExchangeTest, EachOpeningOfThePortHasATimerOfItsOwn) {
+  const uint16_t first = exchange.TimeoutTrigger();
+  exchange.Send(Request);
+  link.SetOpen(false);
+  exchange.PortClosed();
+  EXPECT_FALSE(exchange.HasTimer());
+  EXPECT_FALSE(exchange.AwaitingReply());
+  link.SetOpen(true);
+  exchange.PortOpened();
+  ASSERT_TRUE(exchange.HasTimer());
+  EXPECT_NE(exchange.TimeoutTrigger(), first);
+  exchange.Send(Request);
+  link.FireTimer(first);
+  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(exchange.AwaitingReply());
+  EXPECT_EQ(link.TimerTicks(exchange.TimeoutTrigger()), Ticks);
+  link.FireActiveTimer();
+  EXPECT_TRUE(timedOut);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , LineExchangeTest, ::testing::Values(LineExchange::Between::Drop, LineExchange::Between::Keep),
     [](const auto& info) { return info.param == LineExchange::Between::Drop ? "Drop" : "Keep"; });
