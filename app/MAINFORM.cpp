@@ -60,7 +60,7 @@ TVQR0::TVQR0(std::unique_ptr<ISerialLink> link, QWidget* parent)
   link_->SetOnTrigger([this](ISerialLink* cp, uint16_t msg, uint16_t handle, uint16_t data) {
     TESTPL->SerialLink1Trigger(cp, msg, handle, data);
   });
-  connect(TESTPL, &TesterPanel::closed, this, &TVQR0::TesterClosed);
+  connect(TESTPL, &tester::TesterPanel::closed, this, &TVQR0::TesterClosed);
   FormCreate();
 }
 
@@ -105,7 +105,7 @@ void TVQR0::CreateClientControls() {
   Image1->setAccessibleName("Photograph of VQR temperature controllers");
   ToolBar1 = Named(new QToolBar(client), "ToolBar1");
   CreateToolBar();
-  TESTPL = Named(new TesterPanel(*link_, client), "TESTPL");
+  TESTPL = Named(new tester::TesterPanel(*link_, client), "TESTPL");
   TESTPL->hide();
 }
 

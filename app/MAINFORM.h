@@ -19,11 +19,13 @@ class TVQR2;
 namespace vidava::recorder {
 class TVQR3;
 }
+namespace vidava::tester {
+class TesterPanel;
+}
 
 namespace vidava {
 
 class ISerialLink;
-class TesterPanel;
 class TVQR1;
 class TVQR4;
 
@@ -48,7 +50,7 @@ class TVQR0 : public QMainWindow {
 
   QLabel* Image1;
   QToolBar* ToolBar1;
-  TesterPanel* TESTPL;
+  tester::TesterPanel* TESTPL;
   QList<QIcon> ImageList1;
   QMenuBar* MainMenu1;
   QAction* PROTOCOL1;

@@ -109,9 +109,8 @@ void TVQR1::ScanBtClick() {
   ScanList->clear();
   listed_.clear();
   ScanProgress->setValue(0);
-  if (!OpenToolPort(*scanLink_, line, scan::ScanTimeoutTicks(line),
-                    scan_->Exchange().TimeoutTrigger(), this))
-    return;
+  scan_->Exchange().SetTimeoutTicks(scan::ScanTimeoutTicks(line));
+  if (!OpenToolPort(*scanLink_, line, scan_->Exchange(), this)) return;
   const std::vector<LineChoice> settings =
       ScanAllCk->isChecked() ? scan::AllSettings(line) : std::vector<LineChoice>{line};
   scan_->Start(scan::ParseAddressList("1-247"), settings);

@@ -64,15 +64,13 @@ struct Bench {
   SamplingEngine engine{state, link, listener};
   std::set<int> answered;    // slots that gave a sample in this cycle
   PerTrace<int> failures{};  // failed exchanges in a row, counted here on their own
-  uint16_t timeoutTrigger = 0;
 
   Bench() {
     link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t count) {
       engine.SerialLink1Trigger(msg, handle, count);
     });
     link.SetOpen(true);
-    timeoutTrigger = link.AddTimer();
-    engine.Exchange().TimeoutTrigger() = timeoutTrigger;
+    engine.Exchange().PortOpened();
   }
 
   // A fresh recording of the slots the input chooses. The bench lives across inputs: assigning
@@ -81,7 +79,7 @@ struct Bench {
     static const TRecorderState fresh;
     state = fresh;
     engine.Exchange().Abandon();
-    link.SetTimerState(timeoutTrigger, 0, false);
+    link.SetTimerState(engine.Exchange().TimeoutTrigger(), 0, false);
     link.DiscardInput();
     link.written.clear();
     answered.clear();

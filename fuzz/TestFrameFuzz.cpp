@@ -11,6 +11,7 @@
 #include "tester/TestFrame.h"
 
 using namespace vidava;
+using vidava::tester::BuildTestFrame;
 
 namespace {
 

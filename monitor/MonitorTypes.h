@@ -26,4 +26,10 @@ inline constexpr int WriteRefused = 31;
 // Codes above this one come from writes, besides a read reply of another count.
 inline constexpr int LastReadCode = 20;
 
+// A register word in tenths as a signed value; 0x8000 itself counts as positive.
+inline int SignedTenths(int word) {
+  word &= 0xFFFF;
+  return word > 0x8000 ? word - 0x10000 : word;
+}
+
 }  // namespace vidava::monitor

@@ -218,19 +218,19 @@ void PollEngine::Send(const std::string& frame) {
   }
 }
 
+// A line that comes between requests (after a dropped reply) is read and dropped by the
+// exchange.
 void PollEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
-  if (Msg == MsgTriggerAvail) {
-    ReceiveChars(Data);
-  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
-    ReplyTimedOut();
+  switch (exchange_.OnTrigger(Msg, TriggerHandle, Data)) {
+    case LineExchange::Event::Line:
+      exchange_.Finish();
+      return HandleReply();
+    case LineExchange::Event::TimedOut:
+      return ReplyTimedOut();
+    case LineExchange::Event::None:
+    case LineExchange::Event::Chars:
+      return;
   }
-}
-
-void PollEngine::ReceiveChars(uint16_t count) {
-  // A line that comes between requests (after a dropped reply) is read and dropped.
-  if (!exchange_.OnChars(count)) return;
-  exchange_.Finish();
-  HandleReply();
 }
 
 void PollEngine::ReplyTimedOut() {

@@ -154,7 +154,6 @@ class PollEngine {
   void Send(const std::string& frame);
   void RunBetweenExchanges();
   void PrepareDownloadFrame();
-  void ReceiveChars(uint16_t count);
   void ReplyTimedOut();
   void EndBroadcastStep();
   void HandleReply();

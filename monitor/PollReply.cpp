@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "monitor/SlotFormat.h"
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
 

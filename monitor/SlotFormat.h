@@ -32,13 +32,3 @@ std::array<QColor, LampCount> StatusLampColors(int statusWord);
 int SlotOutputLevel(int outputWord, int firmwareWord, int divisor);
 
 }  // namespace vidava::monitor
-
-namespace vidava::monitor {
-
-// A register word in tenths as a signed value; 0x8000 itself counts as positive.
-inline int SignedTenths(int word) {
-  word &= 0xFFFF;
-  return word > 0x8000 ? word - 0x10000 : word;
-}
-
-}  // namespace vidava::monitor

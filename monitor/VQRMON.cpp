@@ -109,16 +109,13 @@ void TVQR2::TakeFoundAddresses() {
 }
 
 bool TVQR2::OpenPort() {
-  LineExchange& exchange = engine_->Exchange();
-  return OpenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
-                      exchange.TimeoutTrigger(), this);
+  return OpenToolPort(*link_, settings_.Choice(), engine_->Exchange(), this);
 }
 
 bool TVQR2::ReopenPort() {
   LineExchange& exchange = engine_->Exchange();
   exchange.Abandon();
-  return ReopenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
-                        exchange.TimeoutTrigger(), this);
+  return ReopenToolPort(*link_, settings_.Choice(), exchange, this);
 }
 
 void TVQR2::FormClose() {

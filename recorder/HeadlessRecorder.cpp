@@ -42,7 +42,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
   rejoin_ = std::chrono::seconds(setup.rejoin);
   line_ = line;
   busAway_ = false;
-  OpenLink(link_, line, engine_.Exchange().TimeoutTicks(), engine_.Exchange().TimeoutTrigger());
+  OpenLink(link_, line, engine_.Exchange());
   std::array<int, TraceSlots> addresses{};
   for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
   writer_.onNotice = [this](const std::string& notice) {
@@ -257,7 +257,7 @@ void HeadlessRecorder::BusBack(int slot) {
 void HeadlessRecorder::ReopenPort() {
   link_.SetOpen(false);
   try {
-    OpenLink(link_, line_, engine_.Exchange().TimeoutTicks(), engine_.Exchange().TimeoutTrigger());
+    OpenLink(link_, line_, engine_.Exchange());
   } catch (const SerialError&) {
     // Still away; the next attempt follows after the pause.
   }

@@ -80,21 +80,24 @@ void SamplingEngine::SampleTick() {
   if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
+// Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is
+// read and dropped by the exchange, so it is neither taken as a sample nor charged to the next
+// controller.
 void SamplingEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
-  if (Msg == MsgTriggerAvail) {
-    ReceiveChars(Data);
-  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
-    ReplyTimedOut();
+  switch (exchange_.OnTrigger(Msg, TriggerHandle, Data)) {
+    case LineExchange::Event::Line:
+      return ReceiveLine();
+    case LineExchange::Event::TimedOut:
+      return ReplyTimedOut();
+    case LineExchange::Event::None:
+    case LineExchange::Event::Chars:
+      return;
   }
 }
 
-void SamplingEngine::ReceiveChars(uint16_t count) {
-  // Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is
-  // read and dropped, so it is neither taken as a sample nor charged to the next controller.
-  const auto line = exchange_.OnChars(count);
-  if (!line) return;
+void SamplingEngine::ReceiveLine() {
   // Line noise before the ':' (common on RS-485 buses) leaves the reply after it intact.
-  const Reply reply = ParseReply(ReplyStart(*line));
+  const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
   if (state_.Recording() && (!reply.hasColon || reply.address != AskedAddress())) {

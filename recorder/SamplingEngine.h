@@ -77,7 +77,7 @@ class SamplingEngine {
   void Ask(int firstRegister, int words);
   void ReadStatusLamps();
   void LampsAnswered(std::optional<uint16_t> lamps);
-  void ReceiveChars(uint16_t count);
+  void ReceiveLine();
   void ReplyTimedOut();
   void HandleReply(const Reply& reply);
   void CountFailure(Failure failure);

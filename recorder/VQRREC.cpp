@@ -65,16 +65,13 @@ void TVQR3::FormShow() {
 }
 
 bool TVQR3::OpenPort() {
-  LineExchange& exchange = engine_.Exchange();
-  return OpenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
-                      exchange.TimeoutTrigger(), this);
+  return OpenToolPort(*link_, settings_.Choice(), engine_.Exchange(), this);
 }
 
 bool TVQR3::ReopenPort() {
   LineExchange& exchange = engine_.Exchange();
   exchange.Abandon();
-  return ReopenToolPort(*link_, settings_.Choice(), exchange.TimeoutTicks(),
-                        exchange.TimeoutTrigger(), this);
+  return ReopenToolPort(*link_, settings_.Choice(), exchange, this);
 }
 
 void TVQR3::FormClose() {

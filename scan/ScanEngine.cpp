@@ -99,16 +99,22 @@ void ScanEngine::Send(int reg) {
 }
 
 void ScanEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
-  if (Msg == MsgTriggerAvail) {
-    const std::optional<std::string_view> line = exchange_.OnChars(Data);
-    if (!line || !running_) return;
-    const Classified answer = ClassifyLine(*line, asking_.address);
-    exchange_.Finish();
-    return Take(answer);
-  }
   // Read before the time-out's cancel drops it: a partial line is an answer too.
-  const std::string received = exchange_.RxBuffer();
-  if (exchange_.OnTimer(Msg, TriggerHandle) && running_) Take(ClassifyTimeout(received));
+  const std::string received = Msg == MsgTriggerAvail ? std::string() : exchange_.RxBuffer();
+  switch (exchange_.OnTrigger(Msg, TriggerHandle, Data)) {
+    case LineExchange::Event::Line: {
+      if (!running_) return;
+      const Classified answer = ClassifyLine(exchange_.RxBuffer(), asking_.address);
+      exchange_.Finish();
+      return Take(answer);
+    }
+    case LineExchange::Event::TimedOut:
+      if (running_) Take(ClassifyTimeout(received));
+      return;
+    case LineExchange::Event::None:
+    case LineExchange::Event::Chars:
+      return;
+  }
 }
 
 void ScanEngine::Take(const Classified& answer) {

@@ -40,7 +40,8 @@ class ScanRun : private ScanEngine::Listener {
   // Throws the link's SerialError when the port cannot be opened.
   void Start(const LineChoice& line) {
     started_ = std::chrono::steady_clock::now();
-    OpenLink(link_, line, ScanTimeoutTicks(line), engine_.Exchange().TimeoutTrigger());
+    engine_.Exchange().SetTimeoutTicks(ScanTimeoutTicks(line));
+    OpenLink(link_, line, engine_.Exchange());
     const std::vector<LineChoice> settings =
         options_.allSettings ? AllSettings(line) : std::vector<LineChoice>{line};
     engine_.Start(options_.addresses, settings);

@@ -9,6 +9,26 @@ LineExchange::LineExchange(ISerialLink& link, uint16_t timeoutTicks, size_t maxC
                            Between between)
     : link_(link), maxChars_(maxChars), between_(between), TimeoutTicks_(timeoutTicks) {}
 
+// A link with no session hands out handle 0, which names no timer.
+void LineExchange::PortOpened() {
+  TimeoutTrigger_ = link_.AddTimer();
+  link_.SetTimerState(TimeoutTrigger_, TimeoutTicks_, false);
+}
+
+void LineExchange::PortClosed() {
+  TimeoutTrigger_ = 0;
+  AwaitingReply_ = false;
+}
+
+LineExchange::Event LineExchange::OnTrigger(uint16_t msg, uint16_t handle, uint16_t data) {
+  if (msg == MsgTriggerAvail) {
+    const size_t before = RxBuffer_.size();
+    if (OnChars(data)) return Event::Line;
+    return RxBuffer_.size() != before ? Event::Chars : Event::None;
+  }
+  return OnTimer(msg, handle) ? Event::TimedOut : Event::None;
+}
+
 void LineExchange::Send(const std::string& frame) {
   RxBuffer_.clear();
   TxFrame_ = frame;
@@ -47,7 +67,9 @@ bool LineExchange::ReadChars(uint16_t count, std::string& into) {
 }
 
 bool LineExchange::OnTimer(uint16_t msg, uint16_t handle) {
-  if (msg != MsgTriggerTimer || handle != TimeoutTrigger_ || !AwaitingReply_) return false;
+  if (msg != MsgTriggerTimer || handle != TimeoutTrigger_ || TimeoutTrigger_ == 0 ||
+      !AwaitingReply_)
+    return false;
   Cancel();
   return true;
 }

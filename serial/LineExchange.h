@@ -15,8 +15,9 @@ class ISerialLink;
 inline constexpr size_t MaxReplyChars = 1024;
 
 // One request on the line and the line that answers it: the frame out, the reply's characters
-// in up to a line feed, the reply time-out. Each tool keeps its own and gives the line its
-// own meaning; this knows nothing of stations or replies.
+// in up to a line feed, the reply time-out and its timer. Each tool keeps its own, hands it
+// the link's events and gives the line its own meaning; this knows nothing of stations or
+// replies.
 class LineExchange {
  public:
   // Characters that come while no reply is awaited: Drop them (a late reply or noise must not
@@ -24,20 +25,32 @@ class LineExchange {
   // whatever the line says).
   enum class Between { Drop, Keep };
 
+  // What one of the link's events meant to this exchange.
+  enum class Event {
+    None,     // another timer's event, or characters read and dropped between requests
+    Chars,    // characters kept that end no line yet
+    Line,     // the characters end a line, in RxBuffer; the caller ends the exchange with
+              // Finish or waits on with WaitOn
+    TimedOut  // the time-out came while a reply was awaited; the exchange is cancelled
+  };
+
   LineExchange(ISerialLink& link, uint16_t timeoutTicks, size_t maxChars = MaxReplyChars,
                Between between = Between::Drop);
+
+  // The port has just been opened: the time-out's timer is made on it, inactive. A port's
+  // timers go when it closes or moves to another number, so every opening makes its own.
+  void PortOpened();
+  // The port is closed, or its opening failed: its timer is gone and no reply is awaited.
+  void PortClosed();
+  // The open port has this exchange's timer (PortOpened since the last PortClosed).
+  bool HasTimer() const { return TimeoutTrigger_ != 0; }
+
+  // The one way the link's events reach the exchange.
+  Event OnTrigger(uint16_t msg, uint16_t handle, uint16_t data);
 
   // Empties the buffer, sends frame and arms the time-out. A link that fails throws its
   // SerialError, and no reply is awaited then.
   void Send(const std::string& frame);
-  // Reads the count characters of a characters-available event. Gives back the buffer when the
-  // batch ends a line (only the batch's last character decides) and the line is not dropped
-  // between requests, else nothing. The exchange stays open: the caller ends it with Finish or
-  // waits on with WaitOn.
-  std::optional<std::string_view> OnChars(uint16_t count);
-  // True when the event is this exchange's time-out while a reply is awaited; the exchange is
-  // then cancelled. An expiry already on its way when the reply came is not one.
-  bool OnTimer(uint16_t msg, uint16_t handle);
   // The line answered the request: the time-out is stopped and no reply is awaited.
   void Finish();
   // The line was not the answer (noise, another station): it is dropped and the wait goes on,
@@ -55,11 +68,17 @@ class LineExchange {
   bool AwaitingReply() const { return AwaitingReply_; }
   uint16_t TimeoutTicks() const { return TimeoutTicks_; }
   void SetTimeoutTicks(uint16_t ticks) { TimeoutTicks_ = ticks; }
-  // The port's opening sequence creates the timer into this handle.
-  uint16_t& TimeoutTrigger() { return TimeoutTrigger_; }
+  // The timer's handle on the open port; 0 before the port's opening.
   uint16_t TimeoutTrigger() const { return TimeoutTrigger_; }
 
  private:
+  // Reads the count characters of a characters-available event. Gives back the buffer when the
+  // batch ends a line (only the batch's last character decides) and the line is not dropped
+  // between requests, else nothing.
+  std::optional<std::string_view> OnChars(uint16_t count);
+  // True when the event is this exchange's time-out while a reply is awaited; the exchange is
+  // then cancelled. An expiry already on its way when the reply came is not one.
+  bool OnTimer(uint16_t msg, uint16_t handle);
   bool ReadChars(uint16_t count, std::string& into);
   void StopTimer();
 

@@ -1,10 +1,10 @@
 #include "tester/CommandBox.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 CommandBox::CommandBox(QWidget* parent) : DropDown(parent) {
   addItems({"READ", "WRITE"});
   setCurrentIndex(-1);
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

@@ -2,7 +2,7 @@
 
 #include "ui/DropDown.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 // The tester's drop-down list of READ and WRITE: nothing chosen at start, items drawn at a
 // fixed height that follows the screen width.
@@ -11,4 +11,4 @@ class CommandBox : public DropDown {
   explicit CommandBox(QWidget* parent = nullptr);
 };
 
-}  // namespace vidava
+}  // namespace vidava::tester

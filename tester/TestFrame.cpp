@@ -4,7 +4,7 @@
 
 #include "protocol/Frame.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::optional<std::string> BuildTestFrame(std::string_view address, int commandI
   return frame + FrameLRC(frame);
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

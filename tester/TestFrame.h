@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vidava {
+namespace vidava::tester {
 
 // The text left-padded with "0" to width when it holds only 0-9 and A-F (a longer text is
 // returned unchanged); otherwise the empty text.
@@ -17,4 +17,4 @@ std::string PadHex(std::string_view text, size_t width);
 std::optional<std::string> BuildTestFrame(std::string_view address, int commandIndex,
                                           std::string_view registerAddress, std::string_view data);
 
-}  // namespace vidava
+}  // namespace vidava::tester

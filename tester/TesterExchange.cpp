@@ -12,7 +12,7 @@
 #include "ui/LineSettings.h"
 #include "ui/ToolPort.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 namespace {
 
@@ -36,20 +36,19 @@ void TesterPanel::OpenTester(const LineChoice& choice) {
   // gets its time-out.
   if (!KeepOpenPort(choice)) {
     exchange_.Abandon();
-    state_.TimerValid =
-        OpenToolPort(link_, choice, exchange_.TimeoutTicks(), exchange_.TimeoutTrigger(), this);
+    OpenToolPort(link_, choice, exchange_, this);
   }
   SendBt->setFocus();
 }
 
 bool TesterPanel::KeepOpenPort(const LineChoice& choice) {
-  if (!link_.Open() || !state_.TimerValid) return false;
+  if (!link_.Open() || !exchange_.HasTimer()) return false;
   const uint16_t port = link_.ComNumber();
   try {
     ApplyLineChoice(link_, choice);
   } catch (const SerialError&) {
     link_.SetOpen(false);
-    state_.TimerValid = false;
+    exchange_.PortClosed();
     return false;
   }
   // Another port number reopens the link, and its timers go with the old port.
@@ -63,7 +62,7 @@ void TesterPanel::SCmdBoxSelect(QObject* Sender) {
 }
 
 void TesterPanel::BuildTestFrame() {
-  const auto frame = vidava::BuildTestFrame(Latin1(SCOMAddr->text()), SCmdBox->currentIndex(),
+  const auto frame = tester::BuildTestFrame(Latin1(SCOMAddr->text()), SCmdBox->currentIndex(),
                                             Latin1(SFunc->text()), Latin1(SDataLen->text()));
   if (!frame) return;
   SChkSum->setText(QString::fromStdString(frame->substr(frame->size() - 2)));
@@ -74,11 +73,9 @@ void TesterPanel::BuildTestFrame() {
 // After a failed opening the port is closed and has no timer; Send opens it again on demand
 // and, when that fails, the link's own error goes to the error box.
 void TesterPanel::EnsurePortAndTimer() {
-  if (link_.Open() && state_.TimerValid) return;
+  if (link_.Open() && exchange_.HasTimer()) return;
   link_.SetOpen(true);
-  exchange_.TimeoutTrigger() = link_.AddTimer();
-  state_.TimerValid = true;
-  link_.SetTimerState(exchange_.TimeoutTrigger(), exchange_.TimeoutTicks(), false);
+  exchange_.PortOpened();
 }
 
 void TesterPanel::SendBtClick() {
@@ -98,21 +95,28 @@ void TesterPanel::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t Trigge
                                      uint16_t Data) {
   // Communication errors end the event quietly; the next Send or time-out starts afresh.
   try {
-    if (Msg == MsgTriggerAvail) CollectReply(Data);
-    if (state_.TimerValid && exchange_.OnTimer(Msg, TriggerHandle)) ShowTimeOut();
+    const size_t before = exchange_.RxBuffer().size();
+    switch (exchange_.OnTrigger(Msg, TriggerHandle, Data)) {
+      case LineExchange::Event::Chars:
+        return ShowReceived(before, false);
+      case LineExchange::Event::Line:
+        return ShowReceived(before, true);
+      case LineExchange::Event::TimedOut:
+        return ShowTimeOut();
+      case LineExchange::Event::None:
+        return;
+    }
   } catch (const SerialError&) {
   }
 }
 
 // Characters are shown whether or not a reply is awaited, growing as they come; a line's end
 // ends the wait and is not shown.
-void TesterPanel::CollectReply(uint16_t count) {
-  const size_t before = exchange_.RxBuffer().size();
-  const auto line = exchange_.OnChars(count);
+void TesterPanel::ShowReceived(size_t before, bool lineEnded) {
   const std::string& received = exchange_.RxBuffer();
   state_.TesterRxText += QString::fromLatin1(received.data() + before,
                                              static_cast<qsizetype>(received.size() - before));
-  if (line) {
+  if (lineEnded) {
     exchange_.Finish();
     CutLineEnd(state_.TesterRxText);
   }
@@ -134,11 +138,10 @@ void TesterPanel::SClearBtClick() {
 // Closing ends a pending wait, so Send works again after the next opening.
 void TesterPanel::SExitBtClick() {
   link_.SetOpen(false);
-  exchange_.Abandon();
-  state_.TimerValid = false;
+  exchange_.PortClosed();
   hide();
   RcvEdit->clear();
   emit closed();
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

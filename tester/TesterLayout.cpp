@@ -9,7 +9,7 @@
 #include "tester/TesterPanel.h"
 #include "ui/Screen.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 namespace {
 
@@ -77,4 +77,4 @@ void TesterPanel::Layout() {
   Place(SExitBt, 232, 192, 80, 25);
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

@@ -9,7 +9,7 @@
 #include "tester/UpperCaseValidator.h"
 #include "ui/Naming.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 namespace {
 
@@ -108,4 +108,4 @@ void TesterPanel::ConnectHandlers() {
   connect(SExitBt, &QPushButton::clicked, this, &TesterPanel::SExitBtClick);
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

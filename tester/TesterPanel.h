@@ -11,10 +11,13 @@ class QLineEdit;
 class QPushButton;
 
 namespace vidava {
-
-class CommandBox;
 class ISerialLink;
 struct LineChoice;
+}  // namespace vidava
+
+namespace vidava::tester {
+
+class CommandBox;
 
 // The tester waits about a second for a reply.
 inline constexpr uint16_t TesterReplyTimeoutTicks = 18;
@@ -26,7 +29,6 @@ inline constexpr size_t TesterMaxReplyChars = 0xFFFF;
 struct TesterState {
   QString TesterRxText;  // received since the last Send, shown as it grows
   uint16_t TesterRxCount = 0;
-  bool TimerValid = false;  // the exchange's TimeoutTrigger names a timer of the open port
 };
 
 // The single command tester: the sky-blue panel TESTPL of the main window. It uses the main
@@ -86,7 +88,7 @@ class TesterPanel : public QFrame {
   void BuildTestFrame();
   bool KeepOpenPort(const LineChoice& choice);
   void EnsurePortAndTimer();
-  void CollectReply(uint16_t count);
+  void ShowReceived(size_t before, bool lineEnded);
   void ShowTimeOut();
 
   ISerialLink& link_;
@@ -94,4 +96,4 @@ class TesterPanel : public QFrame {
   TesterState state_;
 };
 
-}  // namespace vidava
+}  // namespace vidava::tester

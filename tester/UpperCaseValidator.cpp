@@ -1,10 +1,10 @@
 #include "tester/UpperCaseValidator.h"
 
-namespace vidava {
+namespace vidava::tester {
 
 QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
   input = input.toUpper();
   return Acceptable;
 }
 
-}  // namespace vidava
+}  // namespace vidava::tester

@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-namespace vidava {
+namespace vidava::tester {
 
 // Turns what the user types into upper case as it is typed; accepts everything else.
 class UpperCaseValidator : public QValidator {
@@ -11,4 +11,4 @@ class UpperCaseValidator : public QValidator {
   State validate(QString& input, int& pos) const override;
 };
 
-}  // namespace vidava
+}  // namespace vidava::tester

@@ -79,10 +79,9 @@ void StepTestEngine::Send() {
 }
 
 void StepTestEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
-  if (Msg == MsgTriggerAvail) {
-    const auto line = exchange_.OnChars(Data);
-    if (!line) return;
-    const std::string_view text = ReplyStart(*line);
+  const LineExchange::Event event = exchange_.OnTrigger(Msg, TriggerHandle, Data);
+  if (event == LineExchange::Event::Line) {
+    const std::string_view text = ReplyStart(exchange_.RxBuffer());
     const Reply reply = ParseReply(text);
     // Noise or another station's line is not the answer; the time-out decides.
     if (!reply.hasColon || reply.address != setup_.address) return exchange_.WaitOn();
@@ -101,7 +100,7 @@ void StepTestEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, ui
       return Finish(End::Refused, why.str());
     }
     Answered(reply);
-  } else if (exchange_.OnTimer(Msg, TriggerHandle)) {
+  } else if (event == LineExchange::Event::TimedOut) {
     Failed();
   }
 }

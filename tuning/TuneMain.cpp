@@ -126,7 +126,7 @@ int Step(int argc, char** argv, const TuneOptions& options) {
   });
   const LineChoice line = options.line.LineFrom(stored);
   try {
-    OpenLink(link, line, engine.Exchange().TimeoutTicks(), engine.Exchange().TimeoutTrigger());
+    OpenLink(link, line, engine.Exchange());
   } catch (const SerialError& error) {
     return Failed("cannot open " + options.line.PortName(line) + ": " + error.what() +
                   PortAdvice(error));

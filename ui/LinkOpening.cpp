@@ -1,19 +1,21 @@
 #include "ui/LinkOpening.h"
 
 #include "serial/ISerialLink.h"
+#include "serial/LineExchange.h"
 #include "ui/LineSettings.h"
 
 namespace vidava {
 
-void OpenLink(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
-              uint16_t& timeoutTrigger) {
+void OpenLink(ISerialLink& link, const LineChoice& choice, LineExchange& exchange) {
+  // Whatever timer the exchange had went with the port it was made on.
+  exchange.PortClosed();
   ApplyLineChoice(link, choice);
   try {
     link.SetOpen(true);
-    timeoutTrigger = link.AddTimer();
-    link.SetTimerState(timeoutTrigger, timeoutTicks, false);
+    exchange.PortOpened();
   } catch (const SerialError&) {
     link.SetOpen(false);
+    exchange.PortClosed();
     throw;
   }
 }

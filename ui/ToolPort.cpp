@@ -5,10 +5,10 @@
 
 namespace vidava {
 
-bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
-                  uint16_t& timeoutTrigger, QWidget* parent) {
+bool OpenToolPort(ISerialLink& link, const LineChoice& choice, LineExchange& exchange,
+                  QWidget* parent) {
   try {
-    OpenLink(link, choice, timeoutTicks, timeoutTrigger);
+    OpenLink(link, choice, exchange);
     return true;
   } catch (const SerialError&) {
     Dialogs().Message(parent, "COM port did not exist", "Warning");
@@ -16,10 +16,10 @@ bool OpenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutT
   }
 }
 
-bool ReopenToolPort(ISerialLink& link, const LineChoice& choice, uint16_t timeoutTicks,
-                    uint16_t& timeoutTrigger, QWidget* parent) {
+bool ReopenToolPort(ISerialLink& link, const LineChoice& choice, LineExchange& exchange,
+                    QWidget* parent) {
   if (link.Open()) link.SetOpen(false);
-  return OpenToolPort(link, choice, timeoutTicks, timeoutTrigger, parent);
+  return OpenToolPort(link, choice, exchange, parent);
 }
 
 }  // namespace vidava

@@ -45,7 +45,7 @@ class TesterOnSimulator : public SimFixture {
 
   testing::ScriptedDialogs dialogs_;
   TSerialLink link_;
-  TesterPanel panel_{link_};
+  tester::TesterPanel panel_{link_};
 };
 
 TEST_F(TesterOnSimulator, ReplyInBurstsIsShownGrowing) {

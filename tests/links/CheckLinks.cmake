@@ -1,6 +1,6 @@
-# cmake -D CLOSURES=<file> -D PROGRAM=<vidava-record> -P CheckLinks.cmake
-# Fails when a headless target's link closure holds Qt Widgets or libjpeg, or when PROGRAM
-# loads libQt6Widgets or libjpeg.
+# cmake -D CLOSURES=<file> -D CORE_ONLY=<targets> -D PROGRAM=<vidava-record> -P CheckLinks.cmake
+# Fails when a headless target's link closure holds Qt Widgets or libjpeg, when that of a
+# CORE_ONLY target holds Qt Gui, or when PROGRAM loads libQt6Widgets or libjpeg.
 cmake_minimum_required(VERSION 3.25)
 set(forbidden_targets Qt6::Widgets JPEG::JPEG)
 set(forbidden_libraries libQt6Widgets libjpeg)
@@ -11,7 +11,11 @@ foreach(row IN LISTS rows)
   string(REGEX MATCH "^([^:]+): (.*)$" _ "${row}")
   set(target ${CMAKE_MATCH_1})
   string(REPLACE " " ";" closure "${CMAKE_MATCH_2}")
-  foreach(lib IN LISTS forbidden_targets)
+  set(forbidden ${forbidden_targets})
+  if(target IN_LIST CORE_ONLY)
+    list(APPEND forbidden Qt6::Gui)
+  endif()
+  foreach(lib IN LISTS forbidden)
     if(lib IN_LIST closure)
       string(APPEND failures "${target} links ${lib}\n")
     endif()
@@ -31,4 +35,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "No headless target links Qt Widgets or libjpeg")
+message(STATUS "No headless target links Qt Widgets or libjpeg, no engine Qt Gui")

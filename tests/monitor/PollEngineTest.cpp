@@ -58,7 +58,7 @@ class Recorder : public PollEngine::Listener {
 class PollEngineTest : public ::testing::Test {
  protected:
   PollEngineTest() {
-    engine.Exchange().TimeoutTrigger() = link.AddTimer();
+    engine.Exchange().PortOpened();
     link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t data) {
       engine.SerialLink1Trigger(msg, handle, data);
     });
@@ -310,7 +310,9 @@ TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
   if (c.upload) {
     ASSERT_EQ(listener.uploads, 1);
     EXPECT_EQ(listener.uploadSeen.all(), c.completes);
-    if (!c.completes) EXPECT_EQ(listener.uploadSeen.count(), 128u);
+    if (!c.completes) {
+      EXPECT_EQ(listener.uploadSeen.count(), 128u);
+    }
   } else {
     ASSERT_EQ(listener.downloads.size(), 1u);
     EXPECT_EQ(listener.downloads[0].slot == DownloadSteps, c.completes);  // registers written

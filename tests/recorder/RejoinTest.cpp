@@ -21,7 +21,7 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
       engine.SerialLink1Trigger(Msg, handle, Data);
     });
     link.SetOpen(true);
-    engine.Exchange().TimeoutTrigger() = link.AddTimer();
+    engine.Exchange().PortOpened();
     for (int a : {1, 2, 3}) bus.registers[a] = {{reg::PV, uint16_t(200 + a)}, {reg::SV, 300}};
     state.TraceAddress = {0, 1, 2, 3, 0, 0, 0, 0, 0};
     state.Mode = RecorderMode::Recording;

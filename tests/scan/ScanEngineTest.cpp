@@ -22,7 +22,7 @@ class ScanEngineTest : public ::testing::Test, public ScanEngine::Listener {
       engine_.SerialLink1Trigger(msg, handle, data);
     });
     link_.SetOpen(true);
-    engine_.Exchange().TimeoutTrigger() = link_.AddTimer();
+    engine_.Exchange().PortOpened();
   }
 
   // Answers every request until the scan ends; returns what was asked.

@@ -19,13 +19,13 @@ class LineExchangeTest : public ::testing::TestWithParam<LineExchange::Between> 
  protected:
   LineExchangeTest() {
     link.SetOpen(true);
-    exchange.TimeoutTrigger() = link.AddTimer();
+    exchange.PortOpened();
     link.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t handle, uint16_t Data) {
-      if (Msg == MsgTriggerAvail) {
-        const auto got = exchange.OnChars(Data);
-        line = got ? std::optional<std::string>(*got) : std::nullopt;
-      }
-      timedOut = exchange.OnTimer(Msg, handle);
+      const LineExchange::Event event = exchange.OnTrigger(Msg, handle, Data);
+      if (Msg == MsgTriggerAvail)
+        line =
+            event == LineExchange::Event::Line ? std::optional(exchange.RxBuffer()) : std::nullopt;
+      timedOut = event == LineExchange::Event::TimedOut;
     });
   }
 
@@ -102,6 +102,28 @@ TEST_P(LineExchangeTest, NoiseWithoutALineFeedIsKeptToTheLimit) {
   link.Deliver(std::string(MaxReplyChars + 100, 'x'));
   EXPECT_FALSE(line);
   EXPECT_EQ(exchange.RxBuffer().size(), MaxReplyChars);
+}
+
+// A port's timers go when it closes: a request cut off by the closing is no longer awaited, a
+// late expiry of the old timer is no time-out, and the next opening's timer paces the next one.
+TEST_P(LineExchangeTest, EachOpeningOfThePortHasATimerOfItsOwn) {
+  const uint16_t first = exchange.TimeoutTrigger();
+  exchange.Send(Request);
+  link.SetOpen(false);
+  exchange.PortClosed();
+  EXPECT_FALSE(exchange.HasTimer());
+  EXPECT_FALSE(exchange.AwaitingReply());
+  link.SetOpen(true);
+  exchange.PortOpened();
+  ASSERT_TRUE(exchange.HasTimer());
+  EXPECT_NE(exchange.TimeoutTrigger(), first);
+  exchange.Send(Request);
+  link.FireTimer(first);
+  EXPECT_FALSE(timedOut);
+  EXPECT_TRUE(exchange.AwaitingReply());
+  EXPECT_EQ(link.TimerTicks(exchange.TimeoutTrigger()), Ticks);
+  link.FireActiveTimer();
+  EXPECT_TRUE(timedOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vidava {
+namespace vidava::tester {
 namespace {
 
 struct FrameCase {
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::tester

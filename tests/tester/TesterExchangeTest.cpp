@@ -9,6 +9,8 @@ namespace vidava::testing {
 namespace {
 
 using TesterExchangeTest = TesterFixture;
+using tester::TesterPanel;
+using tester::TesterReplyTimeoutTicks;
 
 constexpr char kRequest[] = ":010347000002B3\r\n";
 

@@ -46,7 +46,7 @@ class TesterFixture : public ::testing::Test {
 
   ScriptedLink link;
   ScriptedDialogs dialogs;
-  TesterPanel panel{link};
+  tester::TesterPanel panel{link};
 };
 
 }  // namespace vidava::testing

@@ -17,7 +17,7 @@
 #include "tester/TesterPanel.h"
 #include "ui/LineSettings.h"
 
-namespace vidava {
+namespace vidava::tester {
 namespace {
 
 // Reads one request line from the master side (at most 3 s) and answers it.
@@ -79,4 +79,4 @@ TEST(TesterPtyTest, ShowsTheReplyOfARealPort) {
 }
 
 }  // namespace
-}  // namespace vidava
+}  // namespace vidava::tester

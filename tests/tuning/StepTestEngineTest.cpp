@@ -22,7 +22,7 @@ class EngineOnScriptedLine : public ::testing::Test, public StepTestEngine::List
     // ON-OFF far below SV: the output is 100 %.
     bus_.Add({1, NewFirmware, 250, {{reg::ControlMethod, 1}, {reg::SV, 1000}}});
     link_.SetOpen(true);
-    engine_.Exchange().TimeoutTrigger() = link_.AddTimer();
+    engine_.Exchange().PortOpened();
     link_.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t data) {
       engine_.SerialLink1Trigger(msg, handle, data);
     });
