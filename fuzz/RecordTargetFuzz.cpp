@@ -20,12 +20,11 @@ void CheckUrl(std::string_view text) {
   FUZZ_REQUIRE(!target->prefix.empty());
   FUZZ_REQUIRE(target->prefix.find_first_of("+#") == std::string::npos);
   FUZZ_REQUIRE(target->prefix.find('\0') == std::string::npos);
-  const bool ipv6 = target->host.find(':') != std::string::npos;
-  const std::string again = "mqtt://" + (ipv6 ? "[" + target->host + "]" : target->host) + ":" +
-                            std::to_string(target->port) + "/" + target->prefix;
-  const std::optional<MqttTarget> read = ParseMqttUrl(again);
+  FUZZ_REQUIRE(target->user.find_first_of("@:/") == std::string::npos);
+  const std::optional<MqttTarget> read = ParseMqttUrl(MqttUrlText(*target) + "/" + target->prefix);
   FUZZ_REQUIRE(read && read->host == target->host && read->port == target->port &&
-               read->prefix == target->prefix);
+               read->prefix == target->prefix && read->user == target->user &&
+               read->tls == target->tls);
 }
 
 // A pattern that passes the check for its rotation names the files of a year's periods apart,
