@@ -123,7 +123,7 @@ TEST_F(NetworkLinkTest, AServerThatReadsNothingIsDroppedBeforeTheAnswersPileUp) 
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
   };
-  const long before = residentKib();
+  [[maybe_unused]] const long before = residentKib();
   size_t sent = 0;
   const auto end = steady_clock::now() + 3s;
   while (link.HangUpReason().empty() && steady_clock::now() < end) {
@@ -133,7 +133,10 @@ TEST_F(NetworkLinkTest, AServerThatReadsNothingIsDroppedBeforeTheAnswersPileUp) 
   EXPECT_EQ(link.HangUpReason(),
             server.Address("rfc2217") + ": the device server reads nothing of what is sent to it")
       << sent << " bytes sent";
+#ifndef __SANITIZE_ADDRESS__
+  // AddressSanitizer keeps freed memory in quarantine, so there the resident size tells nothing.
   EXPECT_LT(residentKib() - before, 20 * 1024);
+#endif
   EXPECT_NO_THROW(link.WriteText(kRequest));
   link.SetOpen(false);
 }
