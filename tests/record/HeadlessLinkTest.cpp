@@ -23,19 +23,28 @@ struct LinkFailureCase {
   bool afterFirstReply;  // the request of the second station fails, not the first one
 };
 
-class HeadlessLinkFailure : public ::testing::TestWithParam<LinkFailureCase> {};
+// vidava-record's recorder on a scripted line with a fake bus, recording into a folder of its own.
+class HeadlessOnScriptedLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    recorder.onEnded = [this](int code) { ended = code; };
+  }
 
-TEST_P(HeadlessLinkFailure, FinishesTheFileAndEndsWithStatusOne) {
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
   const std::string out = dir.filePath("plant.txt").toStdString();
   ScriptedLink link;
-  FakeController bus(link);
-  bus.registers[1] = {{reg::PV, 253}, {reg::SV, 300}};
+  FakeController bus{link};
   std::ostringstream status;
-  HeadlessRecorder recorder(link, status, false);
-  int ended = -1;
-  recorder.onEnded = [&](int code) { ended = code; };
+  HeadlessRecorder recorder{link, status, false};
+  int ended = -1;  // the exit status the recording ended with
+};
+
+class HeadlessLinkFailure : public HeadlessOnScriptedLine,
+                            public ::testing::WithParamInterface<LinkFailureCase> {};
+
+TEST_P(HeadlessLinkFailure, FinishesTheFileAndEndsWithStatusOne) {
+  bus.registers[1] = {{reg::PV, 253}, {reg::SV, 300}};
 
   link.failWrite = !GetParam().afterFirstReply;
   recorder.Start(LineChoice{}, {{1, 2}, 1, out});
@@ -61,17 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Requests, HeadlessLinkFailure,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every station fell silent because the port hung up: the end says what became of the port.
-TEST(HeadlessHangUp, TheEndSaysWhyThePortHungUp) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ScriptedLink link;
-  FakeController bus(link);
+TEST_F(HeadlessOnScriptedLine, TheEndSaysWhyThePortHungUp) {
   bus.silent.insert(1);
-  std::ostringstream status;
-  HeadlessRecorder recorder(link, status, false);
-  int ended = -1;
-  recorder.onEnded = [&](int code) { ended = code; };
-  recorder.Start(LineChoice{}, {{1}, 1, dir.filePath("plant.txt").toStdString()});
+  recorder.Start(LineChoice{}, {{1}, 1, out});
   link.hangUp = "tcp://box:4001: the device server closed the connection";
   for (int i = 0; i < 8 && ended < 0; ++i) {
     link.TakeWritten();
@@ -86,17 +87,8 @@ TEST(HeadlessHangUp, TheEndSaysWhyThePortHungUp) {
 
 // With --rejoin the same failure is an outage, not the end: a line of gaps for each cycle
 // while the port cannot be opened again, then the values once it can.
-TEST(HeadlessLinkOutage, APortThatFailsIsOpenedAgainWithGapLinesMeanwhile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string out = dir.filePath("plant.txt").toStdString();
-  ScriptedLink link;
-  FakeController bus(link);
+TEST_F(HeadlessOnScriptedLine, APortThatFailsIsOpenedAgainWithGapLinesMeanwhile) {
   bus.registers[1] = {{reg::PV, 253}, {reg::SV, 300}};
-  std::ostringstream status;
-  HeadlessRecorder recorder(link, status, false);
-  int ended = -1;
-  recorder.onEnded = [&](int code) { ended = code; };
   int gaps = 0;
   int values = 0;
   recorder.onCycle = [&](const QDateTime&, const std::vector<StationReading>& readings) {
@@ -132,20 +124,14 @@ TEST(HeadlessLinkOutage, APortThatFailsIsOpenedAgainWithGapLinesMeanwhile) {
 
 // Each station's unit is read in its first cycle, once: a controller that lights no unit lamp
 // is left without one rather than given a guess.
-TEST(HeadlessUnits, AreReadInTheFirstCycleAndNotAgain) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ScriptedLink link;
-  FakeController bus(link);
+TEST_F(HeadlessOnScriptedLine, UnitsAreReadInTheFirstCycleAndNotAgain) {
   bus.registers[1] = {{reg::PV, 1532}, {reg::SV, 1600}, {reg::StatusLamps, 0x44}};
   bus.registers[2] = {{reg::PV, 253}, {reg::SV, 300}, {reg::StatusLamps, 0x40}};
-  std::ostringstream status;
-  HeadlessRecorder recorder(link, status, false);
   std::vector<std::vector<StationReading>> cycles;
   recorder.onCycle = [&](const QDateTime&, const std::vector<StationReading>& readings) {
     cycles.push_back(readings);
   };
-  recorder.Start(LineChoice{}, {{1, 2}, 1, dir.filePath("plant.txt").toStdString()});
+  recorder.Start(LineChoice{}, {{1, 2}, 1, out});
   EXPECT_EQ(bus.Run(8),
             (std::vector<std::string>{"01:4700/2", "01:471C/1", "02:4700/2", "02:471C/1"}));
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
