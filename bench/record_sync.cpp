@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "recorder/RecordFileWriter.h"
+#include "recording/RecordFileWriter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "recorder/RecordViewer.h"
-#include "recorder/TrendChart.h"
+#include "recording/RecordViewer.h"
+#include "recording/TrendChart.h"
 #include "tests/recorder/RecordGenerator.h"
 
 namespace {

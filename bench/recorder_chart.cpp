@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "recorder/TrendChart.h"
+#include "recording/TrendChart.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
-#include "recorder/RecordReader.h"
+#include "recording/RecordReader.h"
 
 using namespace vidava;
 using namespace vidava::recorder;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 
 using namespace vidava;
 using namespace vidava::recorder;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
-#include "recorder/MqttMessages.h"
-#include "recorder/RecordRotation.h"
+#include "record/MqttMessages.h"
+#include "record/RecordRotation.h"
 
 using namespace vidava;
 using namespace vidava::recorder;

@@ -14,7 +14,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "protocol/Frame.h"
-#include "recorder/SamplingEngine.h"
+#include "recording/SamplingEngine.h"
 #include "sim/RequestFrame.h"
 #include "tests/support/ScriptedLink.h"
 

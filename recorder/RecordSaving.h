@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "recorder/RecordFileWriter.h"
+#include "recording/RecordFileWriter.h"
 
 class QWidget;
 

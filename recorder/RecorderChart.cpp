@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "recorder/ChartCanvas.h"
-#include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
+#include "recording/TimeOfDay.h"
 
 namespace vidava::recorder {
 

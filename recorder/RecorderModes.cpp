@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
+#include "recording/TimeOfDay.h"
 #include "serial/ISerialLink.h"
 #include "ui/ColourPanel.h"
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QTime>
 
-#include "recorder/TimeOfDay.h"
 #include "recorder/VQRREC.h"
+#include "recording/TimeOfDay.h"
 
 namespace vidava::recorder {
 

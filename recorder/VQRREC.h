@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "recorder/CycleClock.h"
 #include "recorder/RecordSaving.h"
-#include "recorder/RecordViewer.h"
-#include "recorder/RecorderState.h"
-#include "recorder/SamplingEngine.h"
-#include "recorder/TrendChart.h"
+#include "recording/CycleClock.h"
+#include "recording/RecordViewer.h"
+#include "recording/RecorderState.h"
+#include "recording/SamplingEngine.h"
+#include "recording/TrendChart.h"
 
 class QCheckBox;
 class QLabel;

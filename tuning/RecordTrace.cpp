@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "recorder/RecordFormat.h"
-#include "recorder/RecordReader.h"
+#include "recording/RecordFormat.h"
+#include "recording/RecordReader.h"
 
 namespace vidava::tuning {
 

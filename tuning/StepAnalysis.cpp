@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 
 namespace vidava::tuning {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "recorder/PngExport.h"
-#include "recorder/RecordFileWriter.h"
-#include "recorder/RecordReader.h"
-#include "recorder/TrendChart.h"
+#include "recording/PngExport.h"
+#include "recording/RecordFileWriter.h"
+#include "recording/RecordReader.h"
+#include "recording/TrendChart.h"
 #include "tests/record/RecordProgram.h"
 
 namespace vidava::testing {

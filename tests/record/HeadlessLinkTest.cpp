@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "protocol/RegisterMap.h"
-#include "recorder/HeadlessRecorder.h"
+#include "record/HeadlessRecorder.h"
 #include "tests/support/FakeController.h"
 #include "ui/LineSettings.h"
 

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "protocol/RegisterMap.h"
-#include "recorder/HeadlessRecorder.h"
-#include "recorder/RecordReader.h"
+#include "record/HeadlessRecorder.h"
+#include "recording/RecordReader.h"
 #include "tests/record/RecordProgram.h"
 #include "tests/support/FakeController.h"
 #include "ui/LineSettings.h"

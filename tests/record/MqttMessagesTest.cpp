@@ -1,7 +1,7 @@
 // What vidava-record tells a broker: the address it is given, the topics and the payloads.
 #include <gtest/gtest.h>
 
-#include "recorder/MqttMessages.h"
+#include "record/MqttMessages.h"
 
 namespace vidava::recorder {
 namespace {

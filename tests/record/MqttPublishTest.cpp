@@ -10,8 +10,8 @@
 #include <regex>
 #include <thread>
 
-#include "recorder/MqttPublisher.h"
-#include "recorder/RecordReader.h"
+#include "record/MqttPublisher.h"
+#include "recording/RecordReader.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
 #include "tests/record/Broker.h"

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <thread>
 
-#include "recorder/RecordReader.h"
+#include "recording/RecordReader.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
 #include "tests/record/RecordProgram.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "recorder/RecordReader.h"
-#include "recorder/RecordRotation.h"
+#include "record/RecordRotation.h"
+#include "recording/RecordReader.h"
 #include "sim/LineServer.h"
 #include "sim/Options.h"
 #include "tests/record/RecordProgram.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "recorder/RecordOptions.h"
+#include "record/RecordOptions.h"
 
 namespace vidava::recorder {
 namespace {

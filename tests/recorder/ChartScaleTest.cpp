@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "recorder/ChartScale.h"
+#include "recording/ChartScale.h"
 
 namespace vidava::recorder {
 namespace {

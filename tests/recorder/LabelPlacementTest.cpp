@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "recorder/LabelPlacement.h"
+#include "recording/LabelPlacement.h"
 
 namespace vidava::recorder {
 namespace {

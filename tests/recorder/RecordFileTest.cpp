@@ -3,9 +3,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "recorder/CsvExport.h"
-#include "recorder/RecordFileWriter.h"
-#include "recorder/RecordReader.h"
+#include "recording/CsvExport.h"
+#include "recording/RecordFileWriter.h"
+#include "recording/RecordReader.h"
 #include "tests/recorder/RecordFiles.h"
 
 namespace vidava::recorder {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "recorder/RecordReader.h"
+#include "recording/RecordReader.h"
 #include "tests/recorder/RecordFolder.h"
 
 namespace vidava::testing {

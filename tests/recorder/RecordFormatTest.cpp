@@ -1,4 +1,4 @@
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 
 #include <gtest/gtest.h>
 

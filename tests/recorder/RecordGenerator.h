@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 
 namespace vidava::testing {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "recorder/RecordRotation.h"
-#include "recorder/RotatingRecordFile.h"
+#include "record/RecordRotation.h"
+#include "record/RotatingRecordFile.h"
 #include "tests/recorder/RecordFiles.h"
 
 namespace vidava::recorder {

@@ -1,5 +1,5 @@
-#include "recorder/RecordViewer.h"
-#include "recorder/TrendChart.h"
+#include "recording/RecordViewer.h"
+#include "recording/TrendChart.h"
 
 #include <gtest/gtest.h>
 

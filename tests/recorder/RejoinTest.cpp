@@ -5,7 +5,7 @@
 
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
-#include "recorder/SamplingEngine.h"
+#include "recording/SamplingEngine.h"
 #include "tests/support/FakeController.h"
 #include "tests/support/ScriptedLink.h"
 

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "recorder/RecordFormat.h"
-#include "recorder/TrendChart.h"
+#include "recording/RecordFormat.h"
+#include "recording/TrendChart.h"
 
 namespace vidava::recorder {
 namespace {

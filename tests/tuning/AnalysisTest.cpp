@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 #include "tuning/RecordTrace.h"
 #include "tuning/StepAnalysis.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "protocol/RegisterMap.h"
-#include "recorder/RecordFormat.h"
+#include "recording/RecordFormat.h"
 #include "sim/LineServer.h"
 #include "tests/record/RecordProgram.h"
 
