@@ -23,9 +23,7 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
     link.SetOpen(true);
     engine.Exchange().PortOpened();
     for (int a : {1, 2, 3}) bus.registers[a] = {{reg::PV, uint16_t(200 + a)}, {reg::SV, 300}};
-    state.TraceAddress = {0, 1, 2, 3, 0, 0, 0, 0, 0};
-    state.Mode = RecorderMode::Recording;
-    state.RecSlot = 1;
+    engine.Start({0, 1, 2, 3, 0, 0, 0, 0, 0});
   }
 
   // One cycle started by the sample timer; returns the stations asked, e.g. "01 02 03".
@@ -45,7 +43,7 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
     return asked;
   }
 
-  void SampleRead(int, int, int) override {}
+  void SampleRead(int slot, int pv, int) override { pvs[slot] = pv; }
   void StatusLampsRead(int slot, std::optional<uint16_t> value) override {
     lamps.emplace_back(slot, value);
   }
@@ -58,8 +56,8 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
 
   ScriptedLink link;
   FakeController bus{link};
-  TRecorderState state;
-  SamplingEngine engine{state, link, *this};
+  SamplingEngine engine{link, *this};
+  PerTrace<int> pvs{};  // each slot's last PV read
   int cycles = 0;
   std::vector<int> dropped, rejoined;
   std::vector<std::pair<int, std::optional<uint16_t>>> lamps;
@@ -73,7 +71,7 @@ TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
 
   engine.ProbeSlot(2, 2);
   EXPECT_EQ(Cycle(), "01 02 03");  // still silent: one time-out, and the cycle goes on
-  EXPECT_EQ(state.TraceAddress[2], 0);
+  EXPECT_EQ(engine.Addresses()[2], 0);
   EXPECT_EQ(Cycle(), "01 03");  // one attempt per probe
 
   bus.silent.clear();
@@ -81,8 +79,8 @@ TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
   engine.ProbeSlot(2, 2);
   EXPECT_EQ(Cycle(), "01 02 03");
   EXPECT_EQ(rejoined, std::vector<int>{2});
-  EXPECT_EQ(state.TraceAddress[2], 2);
-  EXPECT_EQ(state.TraceBuffer[2][state.PointCount], 222);
+  EXPECT_EQ(engine.Addresses()[2], 2);
+  EXPECT_EQ(pvs[2], 222);
   EXPECT_EQ(Cycle(), "01 02 03");
   EXPECT_EQ(cycles, 6);
 }
@@ -95,7 +93,7 @@ TEST_F(RejoinTest, ABadAnswerToAProbeLeavesTheSlotOut) {
   bus.badChecksum.insert(1);
   engine.ProbeSlot(1, 1);
   EXPECT_EQ(Cycle(), "01 02 03");
-  EXPECT_EQ(state.TraceAddress[1], 0);
+  EXPECT_EQ(engine.Addresses()[1], 0);
   EXPECT_TRUE(rejoined.empty());
 }
 
@@ -132,7 +130,7 @@ TEST_F(RejoinTest, AFailedLampsReadDropsNothing) {
   EXPECT_EQ(bus.Run(64), (std::vector<std::string>{"02:4700/2", "03:4700/2"}));
   EXPECT_EQ(lamps, (decltype(lamps)(6, {1, std::nullopt})));
   EXPECT_TRUE(dropped.empty());
-  EXPECT_EQ(state.TraceAddress[1], 1);
+  EXPECT_EQ(engine.Addresses()[1], 1);
   EXPECT_EQ(cycles, 6);
 }
 
