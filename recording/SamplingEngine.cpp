@@ -93,7 +93,7 @@ void SamplingEngine::LampsAnswered(std::optional<uint16_t> lamps) {
 }
 
 void SamplingEngine::SampleTick() {
-  if (!exchange_.AwaitingReply()) SendSampleRequest();
+  if (running_ && !exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 // Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is

@@ -70,7 +70,7 @@ class SamplingEngine {
 
   // Sends the read request of RecSlot and arms the reply time-out.
   void SendSampleRequest();
-  // A tick of the sample timer while recording: starts a cycle unless a request is out.
+  // A tick of the sample timer: while recording, starts a cycle unless a request is out.
   void SampleTick();
   // The port's event: characters available, or the reply time-out expired.
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);

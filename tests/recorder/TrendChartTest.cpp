@@ -79,6 +79,18 @@ TEST_P(TrendChartTest, LivePointsExtendTheTracesAndClearingBlanksThem) {
             QColor(Qt::white));
 }
 
+// A live page's first point alone sets the range: what the chart held before is forgotten.
+TEST_P(TrendChartTest, ANewPageIsScaledFromItsFirstPoint) {
+  StartLive();
+  TrendChart page(GetParam());
+  page.FitRange(-500, 2000);
+  page.ClearChart();
+  page.StartPage(s.series);
+  EXPECT_EQ(page.RangeMin(), 200);
+  EXPECT_EQ(page.RangeMax(), 300);
+  EXPECT_TRUE(page.Image() == chart.Image());
+}
+
 TEST_P(TrendChartTest, APointLeavingTheBandRescalesAndRedraws) {
   chart.FitRange(200, 300);
   chart.ComputeScale(s.series, 0);
