@@ -189,8 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((event != TickEvent && !awaiting) || (!line.empty() && !lineEnded))
       FUZZ_REQUIRE(!sent && l.samples.empty() && l.dropped.empty());
     FUZZ_REQUIRE(l.samples.size() <= 1);
-    if (!l.samples.empty())
-      CheckSample(l.samples[0], rxBefore + line, slotAsked, addressAsked);
+    if (!l.samples.empty()) CheckSample(l.samples[0], rxBefore + line, slotAsked, addressAsked);
     if (event == AnswerEvent && awaiting && rxBefore.empty()) {
       FUZZ_REQUIRE(l.samples.size() == 1);
       FUZZ_REQUIRE(l.samples[0].pv == static_cast<int16_t>(answer[0]));

@@ -12,8 +12,8 @@
 #include "record/RotatingRecordFile.h"
 #include "recording/CycleClock.h"
 #include "recording/SamplingEngine.h"
-#include "recording/TraceSlots.h"
 #include "recording/TemperatureUnit.h"
+#include "recording/TraceSlots.h"
 #include "ui/LineSettings.h"
 
 namespace vidava {

@@ -1,7 +1,7 @@
 // The window's side of the record file: SaveBt arms saving, START creates the file, each
 // good reply and each completed cycle fill it, STOP and the mode changes finish it.
-#include <QTime>
 #include <QSpinBox>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 

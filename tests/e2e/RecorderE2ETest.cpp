@@ -58,7 +58,8 @@ class RecorderOnSimulator : public SimFixture {
 };
 
 TEST_F(RecorderOnSimulator, ThreeStationsAtOneSecondForThirtySeconds) {
-  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 30; }, 33s)) << window_->PointsDrawn();
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 30; }, 33s))
+      << window_->PointsDrawn();
   for (int n = 1; n <= 3; ++n) {
     for (int i = 0; i < 30; ++i) ASSERT_EQ(window_->DrawnValue(n, i), PVs[n]) << n << " " << i;
     for (int i : {3, 15, 29}) EXPECT_TRUE(Traced(n, i)) << "slot " << n << " point " << i;

@@ -92,7 +92,7 @@ TEST_F(ViewerWindowTest, ALongerSampleTimeThinsTheFileAndKeepsTheFirstLine) {
   EXPECT_EQ(window->TrackBar1->value(), 319);  // line 9705 at the new step, was 9710
   EXPECT_EQ(window->DrawnValue(1, 0), GeneratedValue(9705, 0));
   EXPECT_EQ(window->DrawnValue(1, 1), GeneratedValue(9708, 0));
-  EXPECT_FALSE(window->Timer1->isActive());    // moving the track bar scheduled nothing
+  EXPECT_FALSE(window->Timer1->isActive());  // moving the track bar scheduled nothing
   // Every third line, each labelled with its own stamp: 6 s apart from the block's first line.
   ASSERT_NE(window->ViewerTimeAxis(), nullptr);
   const auto stamps = window->ViewerTimeAxis()->stamps;
