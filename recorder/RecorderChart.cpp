@@ -12,7 +12,7 @@
 namespace vidava::recorder {
 
 PerTrace<int> TVQR3::Stations() const {
-  if (!InViewer()) return engine_.Addresses();
+  if (!InViewer(mode_)) return engine_.Addresses();
   PerTrace<int> shown{};
   for (int n = 1; n <= TraceSlots; ++n)
     shown[n] = AddRbt[n]->isChecked() ? viewer_.Header().FileTraceAddress[n - 1] : 0;
@@ -38,9 +38,9 @@ void TVQR3::PlotNewest() {
   ShowChart();
 }
 
-void TVQR3::RedrawChart(int start) {
+void TVQR3::RedrawChart() {
   const TimeAxis* axis = DrawBt->isChecked() ? ViewerTimeAxis() : nullptr;
-  chart_.RedrawChart(Series(), start, page_.Count(), axis);
+  chart_.RedrawChart(Series(), page_.Start(), page_.Count(), axis);
   ShowChart();
 }
 

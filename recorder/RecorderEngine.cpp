@@ -10,10 +10,6 @@
 
 namespace vidava::recorder {
 
-void TVQR3::SendSampleRequest() {
-  engine_.SendSampleRequest();
-}
-
 void TVQR3::Timer1Timer() {
   if (mode_ == RecorderMode::Recording) {
     if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
@@ -46,7 +42,7 @@ void TVQR3::ControllerLost() {
 // its file finished, and the port is closed so that the next START opens it afresh. The box
 // comes once the engine's event is over, as a modal box inside it would run the next events.
 void TVQR3::LinkFailed(const std::string& reason) {
-  if (!Recording()) return;
+  if (mode_ != RecorderMode::Recording) return;
   StopRecording();
   link_->SetOpen(false);
   const QString text =

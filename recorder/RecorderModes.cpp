@@ -57,7 +57,7 @@ void TVQR3::EnterRecorderMode() {
   for (QWidget* control : {static_cast<QWidget*>(DrawBt), static_cast<QWidget*>(RecBt),
                            static_cast<QWidget*>(StartBt)})
     control->setEnabled(true);
-  DisarmSaving();
+  saving_.Disarm();
   chart_.ResetTimeRows();
   repositionPending_ = false;
   page_.Restart();
@@ -83,7 +83,7 @@ void TVQR3::EnterViewerMode() {
   RecBt->setEnabled(true);
   RecBt->setChecked(false);
   DrawBt->setChecked(true);
-  DisarmSaving();
+  saving_.Disarm();
   SaveBt->setChecked(false);
   engine_.Exchange().Abandon();
   SetMode(RecorderMode::ViewerNoFile);
@@ -121,8 +121,9 @@ void TVQR3::StartRecording() {
   EnableAddressBoxes(false);
   Timer1->setInterval(SampleTime->value() * 1000);
   ClearChart();
-  if (!engine_.RecAwaitingReply()) SendSampleRequest();
-  if (Recording()) Timer1->start();  // the first request may have found the link failed
+  if (!engine_.RecAwaitingReply()) engine_.SendSampleRequest();
+  if (mode_ == RecorderMode::Recording)
+    Timer1->start();  // the first request may have found the link failed
 }
 
 void TVQR3::StopRecording() {
@@ -165,7 +166,7 @@ void TVQR3::ResumeViewing() {
 // In Viewer mode the boxes show the file's stations; what is drawn follows the file and the
 // trace check boxes, never a box changed there.
 void TVQR3::ComAddrChange(int tag) {
-  if (!InViewer()) PaintAddressBox(tag + 1, Qt::white);
+  if (!InViewer(mode_)) PaintAddressBox(tag + 1, Qt::white);
 }
 
 PerTrace<int> TVQR3::AddressBoxes() const {
@@ -191,7 +192,7 @@ void TVQR3::TrackBar1Change() {
 // The panel behind START shows whether the window is busy.
 void TVQR3::SetMode(RecorderMode mode) {
   mode_ = mode;
-  BackGndP->SetColour(Busy() ? Red : Lime);
+  BackGndP->SetColour(Busy(mode_) ? Red : Lime);
 }
 
 void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {

@@ -48,10 +48,6 @@ void TVQR3::FinishRecordFile() {
   }
 }
 
-void TVQR3::DisarmSaving() {
-  saving_.Disarm();
-}
-
 // A file that cannot be created or written: the recording goes on without it, as when the
 // overwrite question is declined, rather than stopping half-way through START or a cycle.
 void TVQR3::SaveFailed(const std::exception& error) {

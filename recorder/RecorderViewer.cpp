@@ -21,7 +21,7 @@ void TVQR3::OpenBt3Click() {
     SaveBt->setEnabled(false);
     EnterViewerMode();
   }
-  if (Busy()) return;
+  if (Busy(mode_)) return;
   const QString chosen = Dialogs().OpenFileName(this, RecordFileFilter, "txt");
   if (!chosen.isEmpty()) viewPath_ = chosen;
   if (!chosen.isEmpty() && QFileInfo::exists(chosen)) return LoadRecordFile();
@@ -52,7 +52,6 @@ void TVQR3::LoadRecordFile() {
   ApplyHeader(viewer_.Header());
   SetMode(RecorderMode::Viewing);
   TrackBar1->setVisible(view.trackVisible);
-  page_.Show(view.start, view.PointCount);
   {
     const QSignalBlocker quiet(TrackBar1);  // the first view is drawn below, not 200 ms later
     TrackBar1->setValue(0);
@@ -88,15 +87,8 @@ void TVQR3::ShowViewWindow() {
     return ViewFailed(&error);
   }
   if (view.broken) return ViewFailed(nullptr);
-  page_.Show(view.start, view.PointCount);
   DrawView(view);
   if (plan.load) SetStartCaption("END VIEW", "End of display data");
-}
-
-void TVQR3::ViewRange(int start) {
-  const ValueRange range =
-      recorder::ViewRange(page_.Columns(), SlotsFromOne(Stations()), start, page_.Count());
-  chart_.FitRange(range.RangeMin, range.RangeMax);
 }
 
 void TVQR3::AddRbt1Click(int) {
@@ -139,10 +131,14 @@ void TVQR3::ViewFailed(const std::exception* error) {
   StopViewing();
 }
 
+// The view's points, scaled to the range of the traces shown.
 void TVQR3::DrawView(const RecordViewer::View& view) {
-  ViewRange(view.start);
+  page_.Show(view.start, view.PointCount);
+  const ValueRange range =
+      ViewRange(page_.Columns(), SlotsFromOne(Stations()), view.start, view.PointCount);
+  chart_.FitRange(range.RangeMin, range.RangeMax);
   viewerAxis_ = TimeAxis{viewer_.Stamps()};
-  RedrawChart(view.start);
+  RedrawChart();
 }
 
 }  // namespace vidava::recorder

@@ -46,6 +46,17 @@ enum class RecorderMode {
   ViewerStopped,  // after END VIEW: the file is kept and START shows it again
 };
 
+// Recorder mode: a recording runs; Viewer mode: a file is shown.
+inline bool Running(RecorderMode mode) {
+  return mode == RecorderMode::Recording || mode == RecorderMode::Viewing;
+}
+inline bool Busy(RecorderMode mode) {
+  return Running(mode) || mode == RecorderMode::Loading;
+}
+inline bool InViewer(RecorderMode mode) {
+  return mode != RecorderMode::RecorderIdle && mode != RecorderMode::Recording;
+}
+
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
 // port open while in Recorder mode, so the main window's one-tool rule sees it communicating.
@@ -61,8 +72,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   const TrendChart& Chart() const { return chart_; }
 
   RecorderMode Mode() const { return mode_; }
-  // Recorder mode: a recording runs; Viewer mode: a file is shown.
-  bool RecRunning() const { return Recording() || mode_ == RecorderMode::Viewing; }
+  bool RecRunning() const { return Running(mode_); }
   // The chart's points: how many are drawn, and point i of slot n's trace as drawn.
   int PointsDrawn() const { return page_.Count(); }
   int32_t DrawnValue(int slot, int i) const { return page_.Drawn(slot, i); }
@@ -117,14 +127,10 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   // White, or red once its station was lost.
   QColor AddressBoxColor(int slot) const;
 
-  // The sampling engine, and what the window does with its results (RecorderEngine.cpp,
-  // SampleReply.cpp).
-  void SendSampleRequest();
-
   // The chart on ResultT, fed from the page (RecorderChart.cpp).
   void ClearChart();
   void PlotNewest();
-  void RedrawChart(int start);
+  void RedrawChart();
 
   // The record file (RecorderSaving.cpp). START creates the file (when saving is armed), each
   // good reply adds its fields, each completed cycle writes the line, and STOP, the mode
@@ -133,11 +139,9 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void AppendSampleFields(int slot, int pv, int sv);
   void WriteRecordLine();
   void FinishRecordFile();
-  void DisarmSaving();
   // The viewer (RecorderViewer.cpp).
   void LoadRecordFile();
   void ShowViewWindow();
-  void ViewRange(int start);
   // The viewer's clock for time labels; nullptr when the shown file's start time is unknown.
   const TimeAxis* ViewerTimeAxis() const;
 
@@ -165,9 +169,6 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
 
   // Mode helpers (RecorderModes.cpp).
   void SetMode(RecorderMode mode);
-  bool Recording() const { return mode_ == RecorderMode::Recording; }
-  bool Busy() const { return RecRunning() || mode_ == RecorderMode::Loading; }
-  bool InViewer() const { return mode_ != RecorderMode::RecorderIdle && !Recording(); }
   PerTrace<int> AddressBoxes() const;
   void SetStartCaption(const QString& caption, const QString& hint);
   QLineEdit* AddressField(int slot) const;
