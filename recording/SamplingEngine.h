@@ -68,7 +68,7 @@ class SamplingEngine {
   enum class Failure { Silent, Noise, BadReply };
   Failure LastFailure() const { return lastFailure_; }
 
-  // Sends the read request of RecSlot and arms the reply time-out.
+  // Sends the read request of the slot asked and arms the reply time-out.
   void SendSampleRequest();
   // A tick of the sample timer: while recording, starts a cycle unless a request is out.
   void SampleTick();
