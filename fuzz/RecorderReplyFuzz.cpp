@@ -72,7 +72,7 @@ struct Bench {
   // A fresh recording of the slots the input chooses. The bench lives across inputs, which
   // keeps the target fast.
   void Start(const uint8_t* data) {
-    engine.Exchange().Abandon();
+    engine.Stop();
     link.SetTimerState(engine.Exchange().TimeoutTrigger(), 0, false);
     link.DiscardInput();
     link.written.clear();

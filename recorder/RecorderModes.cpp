@@ -85,7 +85,7 @@ void TVQR3::EnterViewerMode() {
   DrawBt->setChecked(true);
   saving_.Disarm();
   SaveBt->setChecked(false);
-  engine_.Exchange().Abandon();
+  engine_.Stop();
   SetMode(RecorderMode::ViewerNoFile);
   chart_.ResetTimeRows();
   repositionPending_ = false;
@@ -131,9 +131,7 @@ void TVQR3::StopRecording() {
   SaveBt->setEnabled(true);
   DrawBt->setEnabled(true);
   FinishRecordFile();
-  // A time-out still armed would count against a slot of a recording that has ended.
   engine_.Stop();
-  engine_.Exchange().Abandon();
   SetMode(RecorderMode::RecorderIdle);
   SetStartCaption("START", "Start record/View");
   SampleTime->setEnabled(true);

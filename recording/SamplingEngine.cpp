@@ -34,6 +34,11 @@ bool SamplingEngine::Start(const PerTrace<int>& addresses) {
   return running_;
 }
 
+void SamplingEngine::Stop() {
+  running_ = false;
+  exchange_.Abandon();
+}
+
 void SamplingEngine::RestartCycle() {
   askedSlot_ = FirstUsedSlot();
 }

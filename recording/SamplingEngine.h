@@ -51,8 +51,9 @@ class SamplingEngine {
   // probes and lamp reads of an earlier recording; the first cycle starts at the first slot in
   // use. False, with nothing started, when no slot is in use.
   bool Start(const PerTrace<int>& addresses);
-  // Nothing that arrives from now on is taken; the exchange is left to the caller.
-  void Stop() { running_ = false; }
+  // Ends the recording: the request out is abandoned (its time-out would count against a slot
+  // of a recording that has ended) and nothing that arrives is taken.
+  void Stop();
   bool Running() const { return running_; }
   // Ends a cycle cut short: the next one starts at the first slot.
   void RestartCycle();

@@ -84,7 +84,7 @@ TEST_F(SamplingEngineTest, StartForgetsTheFailuresOfTheLastRecording) {
   }
   EXPECT_EQ(engine.Failures(2), 3);
   engine.Stop();
-  engine.Exchange().Abandon();
+  EXPECT_FALSE(link.TimerActive(engine.Exchange().TimeoutTrigger()));
   bus.TakeRequest();
   ASSERT_TRUE(engine.Start({0, 1, 2, 3, 0, 0, 0, 0, 0}));
   EXPECT_EQ(engine.Failures(2), 0);
