@@ -93,8 +93,7 @@ void DrawChart(vidava::recorder::TrendChart& chart, Buffer& buffer,
                const vidava::recorder::RecordViewer::View& view) {
   const vidava::recorder::ValueRange range =
       vidava::recorder::ViewRange(buffer.columns, AllShown, view.start, view.PointCount);
-  chart.RangeMax = range.RangeMax;
-  chart.RangeMin = range.RangeMin;
+  chart.FitRange(range.RangeMin, range.RangeMax);
   vidava::recorder::TraceSeries series;
   for (int n = 1; n <= vidava::recorder::TraceSlots; ++n)
     series.values[n] = buffer.storage[n - 1].data();

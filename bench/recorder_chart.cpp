@@ -27,8 +27,7 @@ struct Page {
 };
 
 void Fit(vidava::recorder::TrendChart& chart) {
-  chart.RangeMin = 170;
-  chart.RangeMax = 950;
+  chart.FitRange(170, 950);
 }
 
 void BM_RedrawChart600x8(benchmark::State& state) {

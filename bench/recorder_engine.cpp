@@ -43,29 +43,29 @@ void RunCycles(benchmark::State& state, int baud) {
   for (int n = 1; n <= 8; ++n) window.ComAddr[n]->setValue(n);
   window.SampleTime->setValue(120);
   window.StartBtClick();
-  const auto& s = window.State();
+  const auto& s = window;
   auto spinUntilPoints = [&](int count) {
     // Sleeps until the link hands over an event, as the program's own event loop does.
-    while (s.PointCount < count && s.RecRunning())
+    while (s.PointsDrawn() < count && s.RecRunning())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   };
   spinUntilPoints(1);  // the first cycle, started by START
 
   link->chars = 0;
-  const int first = s.PointCount;
+  const int first = s.PointsDrawn();
   ExchangeLog log(baud);
   const auto start = Clock::now();
   for (auto _ : state) {
     const auto begin = Clock::now();
     const size_t charsBefore = link->chars;
     window.Timer1Timer();
-    spinUntilPoints(s.PointCount + 1);
+    spinUntilPoints(s.PointsDrawn() + 1);
     const auto took = Clock::now() - begin;
     log.Add(link->chars - charsBefore, took);
     state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  const int cycles = s.PointCount - first;
+  const int cycles = s.PointsDrawn() - first;
   const double wireSeconds = double(link->chars) * 10 / baud;
   state.counters["cycles_per_s"] = cycles / elapsed;
   state.counters["chars_per_cycle"] = double(link->chars) / cycles;

@@ -28,9 +28,9 @@ constexpr uint8_t TickEvent = 0xFE;
 constexpr uint8_t AnswerEvent = 0xFD;
 constexpr size_t RequestLength = 17;
 
-// What the engine tells its window, kept for the checks; the page wraps as the window's does.
+// What the engine tells its window, kept for the checks.
 struct Listener : SamplingEngine::Listener {
-  TRecorderState& state;
+  SamplingEngine* engine = nullptr;
   struct Sample {
     int slot, pv, sv;
   };
@@ -39,17 +39,13 @@ struct Listener : SamplingEngine::Listener {
   int cycles = 0;
   int lost = 0;
 
-  explicit Listener(TRecorderState& s) : state(s) {}
   void SampleRead(int slot, int pv, int sv) override { samples.push_back({slot, pv, sv}); }
-  void CycleCompleted() override {
-    ++cycles;
-    if (++state.PointCount > PagePoints) state.PointCount = 1;
-  }
+  void CycleCompleted() override { ++cycles; }
   void SlotDropped(int slot) override { dropped.push_back(slot); }
-  void NothingLeft() override { state.Mode = RecorderMode::RecorderIdle; }
+  void NothingLeft() override { engine->Stop(); }
   void ControllerLost() override { ++lost; }
   // The scripted link never fails; a failure ends the recording as in the window.
-  void LinkFailed(const std::string&) override { state.Mode = RecorderMode::RecorderIdle; }
+  void LinkFailed(const std::string&) override { engine->Stop(); }
   void Clear() {
     samples.clear();
     dropped.clear();
@@ -58,14 +54,14 @@ struct Listener : SamplingEngine::Listener {
 };
 
 struct Bench {
-  TRecorderState state;
   testing::ScriptedLink link;
-  Listener listener{state};
-  SamplingEngine engine{state, link, listener};
+  Listener listener;
+  SamplingEngine engine{link, listener};
   std::set<int> answered;    // slots that gave a sample in this cycle
   PerTrace<int> failures{};  // failed exchanges in a row, counted here on their own
 
   Bench() {
+    listener.engine = &engine;
     link.SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t count) {
       engine.SerialLink1Trigger(msg, handle, count);
     });
@@ -73,41 +69,42 @@ struct Bench {
     engine.Exchange().PortOpened();
   }
 
-  // A fresh recording of the slots the input chooses. The bench lives across inputs: assigning
-  // a fresh state reuses the trace buffers, which keeps the target fast.
+  // A fresh recording of the slots the input chooses. The bench lives across inputs, which
+  // keeps the target fast.
   void Start(const uint8_t* data) {
-    static const TRecorderState fresh;
-    state = fresh;
-    engine.Exchange().Abandon();
+    engine.Stop();
     link.SetTimerState(engine.Exchange().TimeoutTrigger(), 0, false);
     link.DiscardInput();
     link.written.clear();
     answered.clear();
     failures = {};
+    PerTrace<int> addresses{};
     for (int n = 1; n <= TraceSlots; ++n) {
       const bool used = data[0] & (1 << (n - 1));
-      const bool shares = n > 1 && (data[1] & (1 << (n - 1))) && state.TraceAddress[n - 1] != 0;
-      state.TraceAddress[n] = !used ? 0 : shares ? state.TraceAddress[n - 1] : n;
+      const bool shares = n > 1 && (data[1] & (1 << (n - 1))) && addresses[n - 1] != 0;
+      addresses[n] = !used ? 0 : shares ? addresses[n - 1] : n;
     }
-    state.RecSlot = static_cast<uint16_t>(engine.FirstUsedSlot());
-    state.Mode = state.RecSlot != 0 ? RecorderMode::Recording : RecorderMode::RecorderIdle;
-    if (state.Recording()) engine.SendSampleRequest();
+    if (engine.Start(addresses)) engine.SendSampleRequest();
   }
 };
 
-void CheckState(const TRecorderState& s, const LineExchange& x) {
-  FUZZ_REQUIRE(x.RxBuffer().size() <= MaxReplyChars);
-  FUZZ_REQUIRE(s.PointCount >= 0 && s.PointCount <= PagePoints);
-  if (!s.Recording()) return;
-  FUZZ_REQUIRE(s.RecSlot >= 1 && s.RecSlot <= TraceSlots && s.TraceAddress[s.RecSlot] != 0);
+// The station asked now.
+int AskedAddress(const SamplingEngine& e) {
+  return e.Addresses()[e.AskedSlot()];
+}
+
+void CheckState(const SamplingEngine& e) {
+  FUZZ_REQUIRE(e.Exchange().RxBuffer().size() <= MaxReplyChars);
+  if (!e.Running()) return;
+  FUZZ_REQUIRE(e.AskedSlot() >= 1 && e.AskedSlot() <= TraceSlots && AskedAddress(e) != 0);
   for (int n = 1; n <= TraceSlots; ++n)
-    FUZZ_REQUIRE(s.TraceAddress[n] == 0 || s.SlotTimeouts[n] <= MaxSlotFailures);
+    FUZZ_REQUIRE(e.Addresses()[n] == 0 || e.Failures(n) <= MaxSlotFailures);
 }
 
 // At most one frame per event, and each the PV and SV read of the slot now asked.
 void CheckSent(const Bench& b, size_t before) {
-  const TRecorderState& s = b.state;
-  const LineExchange& x = b.engine.Exchange();
+  const SamplingEngine& e = b.engine;
+  const LineExchange& x = e.Exchange();
   FUZZ_REQUIRE(b.link.written.size() <= before + 1);
   if (b.link.written.size() == before) return;
   const std::string& frame = b.link.written.back();
@@ -115,24 +112,23 @@ void CheckSent(const Bench& b, size_t before) {
   const auto request = sim::ParseRequest(frame);
   FUZZ_REQUIRE(request.has_value() && request->function == FunctionRead);
   FUZZ_REQUIRE(request->body == std::vector<uint8_t>({0x47, 0x00, 0x00, 0x02}));
-  FUZZ_REQUIRE(s.Recording() && request->address == s.TraceAddress[s.RecSlot]);
+  FUZZ_REQUIRE(e.Running() && request->address == AskedAddress(e));
   FUZZ_REQUIRE(frame == x.TxFrame() && x.AwaitingReply());
 }
 
 // A sample comes only from a valid two-word read reply of the station asked, for the slot
-// asked, and lands in the trace at the current point.
-void CheckSample(const Bench& b, const Listener::Sample& sample, const std::string& line,
-                 int slotAsked, int addressAsked, int pointAsked) {
+// asked, with the reply's values.
+void CheckSample(const Listener::Sample& sample, const std::string& line, int slotAsked,
+                 int addressAsked) {
   FUZZ_REQUIRE(sample.slot == slotAsked);
   const Reply r = ParseReply(ReplyStart(line.substr(0, MaxReplyChars)));
   FUZZ_REQUIRE(r.hasColon && r.valid && r.address == addressAsked);
   FUZZ_REQUIRE(r.function == FunctionRead && r.byteCount == 4 && r.WordCount() == 2);
   FUZZ_REQUIRE(sample.pv == static_cast<int16_t>(r.Word(0)));
   FUZZ_REQUIRE(sample.sv == static_cast<int16_t>(r.Word(1)));
-  FUZZ_REQUIRE(b.state.TraceBuffer[slotAsked][pointAsked] == sample.pv);
 }
 
-std::string AnswerInFlight(const TRecorderState& s, const uint8_t*& at, const uint8_t* end,
+std::string AnswerInFlight(const SamplingEngine& e, const uint8_t*& at, const uint8_t* end,
                            std::vector<uint16_t>& words) {
   words.clear();
   for (int i = 0; i < 2; ++i) {
@@ -140,7 +136,7 @@ std::string AnswerInFlight(const TRecorderState& s, const uint8_t*& at, const ui
     for (int k = 0; k < 2; ++k) w = static_cast<uint16_t>(w << 8 | (at < end ? *at++ : 0));
     words.push_back(w);
   }
-  return sim::ReadReply(s.TraceAddress[s.RecSlot], words);
+  return sim::ReadReply(AskedAddress(e), words);
 }
 
 }  // namespace
@@ -149,18 +145,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static Bench b;
   b.Start(data);
-  const TRecorderState& s = b.state;
-  const LineExchange& x = b.engine.Exchange();
+  const SamplingEngine& e = b.engine;
+  const LineExchange& x = e.Exchange();
   const uint8_t* at = data + 2;
   const uint8_t* const end = data + size;
-  while (at < end && s.Recording()) {
+  while (at < end && e.Running()) {
     const std::string rxBefore = x.RxBuffer();
-    const int slotAsked = s.RecSlot;
-    const int addressAsked = s.TraceAddress[slotAsked];
-    const int pointAsked = s.PointCount;
+    const int slotAsked = e.AskedSlot();
+    const int addressAsked = AskedAddress(e);
     const bool awaiting = x.AwaitingReply();
     const bool timerArmed = b.link.TimerActive(x.TimeoutTrigger());
-    const PerTrace<int> addressesBefore = s.TraceAddress;
+    const PerTrace<int> addressesBefore = e.Addresses();
     const size_t sentBefore = b.link.written.size();
     b.listener.Clear();
     std::string line;  // what arrived on the line in this event
@@ -174,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.engine.SampleTick();
         break;
       case AnswerEvent:
-        line = AnswerInFlight(s, at, end, answer);
+        line = AnswerInFlight(e, at, end, answer);
         break;
       default:
         line.assign(1, static_cast<char>(event));
@@ -184,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!line.empty()) b.link.Deliver(line);
 
-    CheckState(s, x);
+    CheckState(e);
     CheckSent(b, sentBefore);
     const Listener& l = b.listener;
     const bool sent = b.link.written.size() > sentBefore;
@@ -194,8 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((event != TickEvent && !awaiting) || (!line.empty() && !lineEnded))
       FUZZ_REQUIRE(!sent && l.samples.empty() && l.dropped.empty());
     FUZZ_REQUIRE(l.samples.size() <= 1);
-    if (!l.samples.empty())
-      CheckSample(b, l.samples[0], rxBefore + line, slotAsked, addressAsked, pointAsked);
+    if (!l.samples.empty()) CheckSample(l.samples[0], rxBefore + line, slotAsked, addressAsked);
     if (event == AnswerEvent && awaiting && rxBefore.empty()) {
       FUZZ_REQUIRE(l.samples.size() == 1);
       FUZZ_REQUIRE(l.samples[0].pv == static_cast<int16_t>(answer[0]));
@@ -203,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Failed exchanges in a row: the fourth drops every slot of that station, and only then.
     const bool exchangeEnded =
-        awaiting && event != TickEvent && (sent || !x.AwaitingReply() || !s.Recording());
+        awaiting && event != TickEvent && (sent || !x.AwaitingReply() || !e.Running());
     if (event == TimeOutEvent && awaiting) FUZZ_REQUIRE(exchangeEnded);
     // Noise or another station's line is not the answer: the wait goes on.
     if (lineEnded && awaiting) {
@@ -221,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int n = 1; n <= TraceSlots; ++n)
         if (addressesBefore[n] == addressAsked) ofStation.push_back(n);
       FUZZ_REQUIRE(l.dropped == ofStation && l.lost == 1);
-      for (const int n : ofStation) FUZZ_REQUIRE(s.TraceAddress[n] == 0);
+      for (const int n : ofStation) FUZZ_REQUIRE(e.Addresses()[n] == 0);
     } else {
       FUZZ_REQUIRE(l.dropped.empty() && l.lost == 0);
     }
@@ -232,9 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(l.cycles <= 1);
     if (l.cycles == 1) {
       for (int n = 1; n <= TraceSlots; ++n)
-        if (s.TraceAddress[n] != 0) FUZZ_REQUIRE(b.answered.count(n) == 1);
+        if (e.Addresses()[n] != 0) FUZZ_REQUIRE(b.answered.count(n) == 1);
       b.answered.clear();
-      FUZZ_REQUIRE(!x.AwaitingReply() && s.RecSlot == b.engine.FirstUsedSlot());
+      FUZZ_REQUIRE(!x.AwaitingReply() && e.AskedSlot() == e.FirstUsedSlot());
     }
   }
   return 0;

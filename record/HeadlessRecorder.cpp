@@ -13,7 +13,7 @@
 namespace vidava::recorder {
 
 HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool statusLines)
-    : link_(link), status_(status), statusLines_(statusLines), engine_(state_, link, *this) {
+    : link_(link), status_(status), statusLines_(statusLines), engine_(link, *this) {
   link_.SetAutoOpen(false);
   link_.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
     engine_.SerialLink1Trigger(Msg, TriggerHandle, Data);
@@ -22,7 +22,7 @@ HeadlessRecorder::HeadlessRecorder(ISerialLink& link, std::ostream& status, bool
 }
 
 void HeadlessRecorder::Tick() {
-  if (!state_.Recording()) return;
+  if (!engine_.Running()) return;
   if (busAway_ && !engine_.RecAwaitingReply() && std::chrono::steady_clock::now() >= reopenAt_)
     ReopenPort();
   ProbeDroppedSlots();
@@ -33,18 +33,17 @@ void HeadlessRecorder::Tick() {
 }
 
 void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
+  recorded_ = {};
   for (int n = 1; n <= TraceSlots; ++n) {
     const size_t i = static_cast<size_t>(n - 1);
-    state_.TraceAddress[n] = i < setup.addresses.size() ? setup.addresses[i] : 0;
+    recorded_[n] = i < setup.addresses.size() ? setup.addresses[i] : 0;
   }
-  recorded_ = state_.TraceAddress;
-  state_.SampleSeconds = setup.interval;
+  interval_ = setup.interval;
   rejoin_ = std::chrono::seconds(setup.rejoin);
   line_ = line;
   busAway_ = false;
   OpenLink(link_, line, engine_.Exchange());
-  std::array<int, TraceSlots> addresses{};
-  for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = state_.TraceAddress[n];
+  const std::array<int, TraceSlots> addresses = SlotsFromOne(recorded_);
   writer_.onNotice = [this](const std::string& notice) {
     status_ << "vidava-record: " << notice << std::endl;
   };
@@ -54,9 +53,8 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
     link_.SetOpen(false);
     throw;
   }
-  state_.Mode = RecorderMode::Recording;
+  engine_.Start(recorded_);
   for (int n = 1; n <= TraceSlots; ++n) LearnUnit(n);
-  state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
   timer_.start(setup.interval * 1000);
   slowNoted_ = false;
   cycleClock_.CycleStarted();
@@ -64,7 +62,7 @@ void HeadlessRecorder::Start(const LineChoice& line, const Setup& setup) {
 }
 
 void HeadlessRecorder::Finish() {
-  state_.Mode = RecorderMode::RecorderIdle;
+  engine_.Stop();
   timer_.stop();
   link_.SetOpen(false);
   writer_.FinishRecordFile();
@@ -126,10 +124,10 @@ void HeadlessRecorder::CycleCompleted() {
 void HeadlessRecorder::NoteSlowCycle() {
   const std::optional<double> took = cycleClock_.CycleCompleted();
   const bool readUnits = std::exchange(unitReadThisCycle_, false);
-  if (slowNoted_ || readUnits || !took || *took <= state_.SampleSeconds) return;
+  if (slowNoted_ || readUnits || !took || *took <= interval_) return;
   slowNoted_ = true;
   status_ << "vidava-record: a cycle took " << CycleTimeText(*took) << ", longer than the "
-          << state_.SampleSeconds
+          << interval_
           << " s interval, so lines come less often than the file's header says (each line's "
              "time stamp is right); a longer --interval or fewer stations keep to it"
           << std::endl;
@@ -142,7 +140,7 @@ void HeadlessRecorder::StatusLine() {
     if (recorded_[n] == 0) continue;
     const std::string& text = cycleText_[n];
     line += "  #" + std::to_string(recorded_[n]) + " " +
-            (state_.TraceAddress[n] == 0 ? "dropped"
+            (engine_.Addresses()[n] == 0 ? "dropped"
              : text.empty()              ? "-"
                                          : text);
   }
@@ -188,7 +186,7 @@ void HeadlessRecorder::ProbeDroppedSlots() {
   }
   const auto now = std::chrono::steady_clock::now();
   for (int n = 1; n <= TraceSlots; ++n) {
-    if (recorded_[n] == 0 || state_.TraceAddress[n] != 0 || nextProbe_[n] > now) continue;
+    if (recorded_[n] == 0 || engine_.Addresses()[n] != 0 || nextProbe_[n] > now) continue;
     engine_.ProbeSlot(n, recorded_[n]);
     nextProbe_[n] = now + rejoin_;
   }
@@ -204,7 +202,7 @@ void HeadlessRecorder::SlotRejoined(int slot) {
 }
 
 bool HeadlessRecorder::AnyStationInUse() const {
-  return std::any_of(state_.TraceAddress.begin() + 1, state_.TraceAddress.end(),
+  return std::any_of(engine_.Addresses().begin() + 1, engine_.Addresses().end(),
                      [](int address) { return address != 0; });
 }
 
@@ -267,7 +265,7 @@ void HeadlessRecorder::ReopenPort() {
 
 // Also ends a cycle cut short, so the next one starts at the first slot.
 void HeadlessRecorder::WriteGapLine() {
-  state_.RecSlot = static_cast<uint16_t>(engine_.FirstUsedSlot());
+  engine_.RestartCycle();
   cycleClock_.CycleStarted();
   CycleCompleted();
 }

@@ -11,9 +11,9 @@
 #include "record/MqttMessages.h"
 #include "record/RotatingRecordFile.h"
 #include "recording/CycleClock.h"
-#include "recording/RecorderState.h"
 #include "recording/SamplingEngine.h"
 #include "recording/TemperatureUnit.h"
+#include "recording/TraceSlots.h"
 #include "ui/LineSettings.h"
 
 namespace vidava {
@@ -88,8 +88,8 @@ class HeadlessRecorder : private SamplingEngine::Listener {
   ISerialLink& link_;
   std::ostream& status_;
   bool statusLines_;
-  TRecorderState state_;
   SamplingEngine engine_;
+  int interval_ = 1;  // seconds
   RotatingRecordFile writer_;
   QTimer timer_;
   PerTrace<std::string> cycleText_;  // each slot's values of the cycle in progress

@@ -1,5 +1,6 @@
-// The window's side of the trend chart: feeds it TraceBuffer's used slots and shows the
-// result on ResultT and the scale in PRate.
+// The window's side of the trend chart: feeds it the page's drawn slots and shows the result
+// on ResultT and the scale in PRate.
+#include <QCheckBox>
 #include <QLabel>
 #include <QTime>
 #include <QToolButton>
@@ -10,12 +11,16 @@
 
 namespace vidava::recorder {
 
+PerTrace<int> TVQR3::Stations() const {
+  if (!InViewer(mode_)) return engine_.Addresses();
+  PerTrace<int> shown{};
+  for (int n = 1; n <= TraceSlots; ++n)
+    shown[n] = AddRbt[n]->isChecked() ? viewer_.Header().FileTraceAddress[n - 1] : 0;
+  return shown;
+}
+
 TraceSeries TVQR3::Series() const {
-  TraceSeries series;
-  for (int n = 1; n <= TraceSlots; ++n) {
-    if (state_.TraceAddress[n] != 0) series.values[n] = state_.TraceBuffer[n].data();
-  }
-  return series;
+  return page_.Series(Stations());
 }
 
 void TVQR3::ShowChart() {
@@ -28,19 +33,14 @@ void TVQR3::ClearChart() {
   ShowChart();
 }
 
-void TVQR3::ComputeScale(int start) {
-  chart_.ComputeScale(Series(), start);
-  ShowChart();
-}
-
 void TVQR3::PlotNewest() {
-  chart_.PlotNewest(Series(), state_.PointCount, TimeOfDayText(QTime::currentTime()));
+  chart_.PlotNewest(Series(), page_.Count(), TimeOfDayText(QTime::currentTime()));
   ShowChart();
 }
 
-void TVQR3::RedrawChart(int start) {
+void TVQR3::RedrawChart() {
   const TimeAxis* axis = DrawBt->isChecked() ? ViewerTimeAxis() : nullptr;
-  chart_.RedrawChart(Series(), start, state_.PointCount, axis);
+  chart_.RedrawChart(Series(), page_.Start(), page_.Count(), axis);
   ShowChart();
 }
 

@@ -10,17 +10,13 @@
 
 namespace vidava::recorder {
 
-void TVQR3::SendSampleRequest() {
-  engine_.SendSampleRequest();
-}
-
 void TVQR3::Timer1Timer() {
-  if (state_.Mode == RecorderMode::Recording) {
+  if (mode_ == RecorderMode::Recording) {
     if (!engine_.RecAwaitingReply()) cycleClock_.CycleStarted();
     engine_.SampleTick();
-  } else if (state_.Mode == RecorderMode::Viewing) {
+  } else if (mode_ == RecorderMode::Viewing) {
     // The viewer has no port: its ticks only run a scheduled redraw.
-    if (state_.RedrawPending) ShowViewWindow();
+    if (redrawPending_) ShowViewWindow();
   } else {
     Timer1->stop();
   }
@@ -46,7 +42,7 @@ void TVQR3::ControllerLost() {
 // its file finished, and the port is closed so that the next START opens it afresh. The box
 // comes once the engine's event is over, as a modal box inside it would run the next events.
 void TVQR3::LinkFailed(const std::string& reason) {
-  if (!state_.Recording()) return;
+  if (mode_ != RecorderMode::Recording) return;
   StopRecording();
   link_->SetOpen(false);
   const QString text =

@@ -32,7 +32,7 @@ void TVQR3::RecBtClick() {
 }
 
 void TVQR3::StartBtClick() {
-  switch (state_.Mode) {
+  switch (mode_) {
     case RecorderMode::RecorderIdle:
       return StartRecording();
     case RecorderMode::Recording:
@@ -57,10 +57,10 @@ void TVQR3::EnterRecorderMode() {
   for (QWidget* control : {static_cast<QWidget*>(DrawBt), static_cast<QWidget*>(RecBt),
                            static_cast<QWidget*>(StartBt)})
     control->setEnabled(true);
-  DisarmSaving();
-  chart_.UpperTimeRow = false;
-  state_.RepositionPending = false;
-  state_.PointCount = 0;
+  saving_.Disarm();
+  chart_.ResetTimeRows();
+  repositionPending_ = false;
+  page_.Restart();
   ResetSampleTime();
   SampleTime->setEnabled(true);
   TrackBar1->hide();
@@ -83,13 +83,13 @@ void TVQR3::EnterViewerMode() {
   RecBt->setEnabled(true);
   RecBt->setChecked(false);
   DrawBt->setChecked(true);
-  DisarmSaving();
+  saving_.Disarm();
   SaveBt->setChecked(false);
-  engine_.Exchange().Abandon();
+  engine_.Stop();
   SetMode(RecorderMode::ViewerNoFile);
-  chart_.UpperTimeRow = false;
-  state_.RepositionPending = false;
-  state_.PointCount = 0;
+  chart_.ResetTimeRows();
+  repositionPending_ = false;
+  page_.Restart();
   SampleTime->setEnabled(false);
   SampleTime->setMinimum(1);
   SampleTime->setSingleStep(1);
@@ -102,30 +102,28 @@ void TVQR3::EnterViewerMode() {
 }
 
 void TVQR3::StartRecording() {
-  TRecorderState& s = state_;
   SetMode(RecorderMode::Recording);
-  s.PointCount = 0;
-  s.RecSlot = 1;
-  for (int n = 1; n <= TraceSlots; ++n) s.TraceAddress[n] = ComAddr[n]->value();
+  page_.Restart();
   PaintAddressBoxes(Qt::white);
-  const int first = engine_.FirstUsedSlot();
   // The port is opened anew here, with its reply timer: it may not have opened with the
   // window, or its device hung up since (nothing could be recorded then), or the user is told
   // that it is gone.
-  if (first == 0 || !ReopenPort()) return SetMode(RecorderMode::RecorderIdle);
-  s.RecSlot = first;
+  if (!engine_.Start(AddressBoxes()) || !ReopenPort()) {
+    engine_.Stop();
+    return SetMode(RecorderMode::RecorderIdle);
+  }
   DrawBt->setEnabled(false);
   SaveBt->setEnabled(false);
   CreateRecordFile();
-  s.SlotTimeouts.fill(0);
   TimeLabel->setText("Test Start Time : " + TimeOfDayText(QTime::currentTime()));
   SetStartCaption("STOP", "End of getting data");
   SampleTime->setEnabled(false);
   EnableAddressBoxes(false);
   Timer1->setInterval(SampleTime->value() * 1000);
   ClearChart();
-  if (!engine_.RecAwaitingReply()) SendSampleRequest();
-  if (s.Recording()) Timer1->start();  // the first request may have found the link failed
+  if (!engine_.RecAwaitingReply()) engine_.SendSampleRequest();
+  if (mode_ == RecorderMode::Recording)
+    Timer1->start();  // the first request may have found the link failed
 }
 
 void TVQR3::StopRecording() {
@@ -133,8 +131,7 @@ void TVQR3::StopRecording() {
   SaveBt->setEnabled(true);
   DrawBt->setEnabled(true);
   FinishRecordFile();
-  // A time-out still armed would count against a slot of a recording that has ended.
-  engine_.Exchange().Abandon();
+  engine_.Stop();
   SetMode(RecorderMode::RecorderIdle);
   SetStartCaption("START", "Start record/View");
   SampleTime->setEnabled(true);
@@ -156,42 +153,44 @@ void TVQR3::StopViewing() {
 // check boxes allow.
 void TVQR3::ResumeViewing() {
   SetMode(RecorderMode::Viewing);
-  state_.PointCount = 0;
+  page_.Restart();
   RecBt->setEnabled(false);
   SampleTime->setEnabled(true);
   EnableAddressBoxes(false);
   SetStartCaption("END VIEW", "End of display data");
-  ShowCheckedTraces();
   ShowViewWindow();
 }
 
 // In Viewer mode the boxes show the file's stations; what is drawn follows the file and the
 // trace check boxes, never a box changed there.
 void TVQR3::ComAddrChange(int tag) {
-  if (state_.InViewer()) return;
-  state_.TraceAddress[tag + 1] = ComAddr[tag + 1]->value();
-  PaintAddressBox(tag + 1, Qt::white);
+  if (!InViewer(mode_)) PaintAddressBox(tag + 1, Qt::white);
+}
+
+PerTrace<int> TVQR3::AddressBoxes() const {
+  PerTrace<int> addresses{};
+  for (int n = 1; n <= TraceSlots; ++n) addresses[n] = ComAddr[n]->value();
+  return addresses;
 }
 
 void TVQR3::SampleTimeChange() {
-  state_.SampleSeconds = SampleTime->value();  // the box keeps it within its limits
-  if (state_.Mode != RecorderMode::Viewing) return;
-  state_.RepositionPending = true;
+  if (mode_ != RecorderMode::Viewing) return;
+  repositionPending_ = true;
   TrackBar1Change();
 }
 
 void TVQR3::TrackBar1Change() {
   // A drag redraws once, when it has come to rest.
   Timer1->stop();
-  state_.RedrawPending = true;
+  redrawPending_ = true;
   Timer1->setInterval(ViewerRedrawDelayMs);
   Timer1->start();
 }
 
 // The panel behind START shows whether the window is busy.
 void TVQR3::SetMode(RecorderMode mode) {
-  state_.Mode = mode;
-  BackGndP->SetColour(state_.Busy() ? Red : Lime);
+  mode_ = mode;
+  BackGndP->SetColour(Busy(mode_) ? Red : Lime);
 }
 
 void TVQR3::SetStartCaption(const QString& caption, const QString& hint) {
@@ -227,7 +226,6 @@ void TVQR3::ResetSampleTime() {
   SampleTime->setRange(1, 120);
   SampleTime->setSingleStep(1);
   SampleTime->setValue(1);
-  state_.SampleSeconds = 1;
 }
 
 }  // namespace vidava::recorder

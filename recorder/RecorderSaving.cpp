@@ -1,5 +1,6 @@
 // The window's side of the record file: SaveBt arms saving, START creates the file, each
 // good reply and each completed cycle fill it, STOP and the mode changes finish it.
+#include <QSpinBox>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -8,23 +9,13 @@
 #include "ui/DialogService.h"
 
 namespace vidava::recorder {
-namespace {
-
-std::array<int, TraceSlots> FileAddresses(const PerTrace<int>& TraceAddress) {
-  std::array<int, TraceSlots> addresses{};
-  for (int n = 1; n <= TraceSlots; ++n) addresses[n - 1] = TraceAddress[n];
-  return addresses;
-}
-
-}  // namespace
-
 void TVQR3::SaveBtClick() {
   SaveBt->setChecked(saving_.SaveBtClick(this));
 }
 
 void TVQR3::CreateRecordFile() {
   try {
-    saving_.CreateRecordFile(this, FileAddresses(state_.TraceAddress), state_.SampleSeconds);
+    saving_.CreateRecordFile(this, SlotsFromOne(engine_.Addresses()), SampleTime->value());
   } catch (const std::exception& error) {
     SaveFailed(error);
   }
@@ -55,10 +46,6 @@ void TVQR3::FinishRecordFile() {
   } catch (const std::exception& error) {
     SaveFailed(error);
   }
-}
-
-void TVQR3::DisarmSaving() {
-  saving_.Disarm();
 }
 
 // A file that cannot be created or written: the recording goes on without it, as when the

@@ -19,7 +19,7 @@ TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       settings_(settings),
       link_(std::move(link)),
-      engine_(state_, *link_, *this),
+      engine_(*link_, *this),
       chart_(ScreenWidth) {
   Named(this, "TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");
@@ -59,7 +59,6 @@ void TVQR3::resizeEvent(QResizeEvent* event) {
 }
 
 void TVQR3::FormShow() {
-  state_.SampleSeconds = 1;
   chart_.SetScreenWidth(ScreenWidth);
   EnterRecorderMode();
 }

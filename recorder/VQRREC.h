@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "recorder/RecordSaving.h"
+#include "recorder/TracePage.h"
 #include "recording/CycleClock.h"
 #include "recording/RecordViewer.h"
-#include "recording/RecorderState.h"
 #include "recording/SamplingEngine.h"
+#include "recording/TraceSlots.h"
 #include "recording/TrendChart.h"
 
 class QCheckBox;
@@ -34,6 +35,28 @@ namespace vidava::recorder {
 
 class ChartCanvas;
 
+// What the Recorder is doing. The window's controls follow it; the panel behind START is red
+// in the busy ones (recording, loading, viewing).
+enum class RecorderMode {
+  RecorderIdle,   // Recorder mode, ready to START
+  Recording,      // samples are taken
+  ViewerNoFile,   // Viewer mode before a file is chosen
+  Loading,        // a record file is read
+  Viewing,        // a record file is shown
+  ViewerStopped,  // after END VIEW: the file is kept and START shows it again
+};
+
+// Recorder mode: a recording runs; Viewer mode: a file is shown.
+inline bool Running(RecorderMode mode) {
+  return mode == RecorderMode::Recording || mode == RecorderMode::Viewing;
+}
+inline bool Busy(RecorderMode mode) {
+  return Running(mode) || mode == RecorderMode::Loading;
+}
+inline bool InViewer(RecorderMode mode) {
+  return mode != RecorderMode::RecorderIdle && mode != RecorderMode::Recording;
+}
+
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
 // port open while in Recorder mode, so the main window's one-tool rule sees it communicating.
@@ -45,10 +68,16 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   ~TVQR3() override;
 
   ISerialLink& SerialLink1() { return *link_; }
-  const TRecorderState& State() const { return state_; }
-  TRecorderState& State() { return state_; }
   const SamplingEngine& Engine() const { return engine_; }
   const TrendChart& Chart() const { return chart_; }
+
+  RecorderMode Mode() const { return mode_; }
+  bool RecRunning() const { return Running(mode_); }
+  // The chart's points: how many are drawn, and point i of slot n's trace as drawn.
+  int PointsDrawn() const { return page_.Count(); }
+  int32_t DrawnValue(int slot, int i) const { return page_.Drawn(slot, i); }
+  // The station whose trace slot n draws; 0: none.
+  int DrawnStation(int slot) const { return Stations()[slot]; }
 
   // Controls; those of slot n live at index n (1..8).
   QToolBar* ToolBar1 = nullptr;
@@ -98,15 +127,10 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   // White, or red once its station was lost.
   QColor AddressBoxColor(int slot) const;
 
-  // The sampling engine, and what the window does with its results (RecorderEngine.cpp,
-  // SampleReply.cpp).
-  void SendSampleRequest();
-
-  // The chart on ResultT, fed from TraceBuffer (RecorderChart.cpp).
+  // The chart on ResultT, fed from the page (RecorderChart.cpp).
   void ClearChart();
-  void ComputeScale(int start);
   void PlotNewest();
-  void RedrawChart(int start);
+  void RedrawChart();
 
   // The record file (RecorderSaving.cpp). START creates the file (when saving is armed), each
   // good reply adds its fields, each completed cycle writes the line, and STOP, the mode
@@ -115,11 +139,9 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void AppendSampleFields(int slot, int pv, int sv);
   void WriteRecordLine();
   void FinishRecordFile();
-  void DisarmSaving();
   // The viewer (RecorderViewer.cpp).
   void LoadRecordFile();
   void ShowViewWindow();
-  void ViewRange(int start);
   // The viewer's clock for time labels; nullptr when the shown file's start time is unknown.
   const TimeAxis* ViewerTimeAxis() const;
 
@@ -147,6 +169,7 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
 
   // Mode helpers (RecorderModes.cpp).
   void SetMode(RecorderMode mode);
+  PerTrace<int> AddressBoxes() const;
   void SetStartCaption(const QString& caption, const QString& hint);
   QLineEdit* AddressField(int slot) const;
   void PaintAddressBox(int slot, const QColor& color);
@@ -161,29 +184,34 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   void NothingLeft() override;
   void ControllerLost() override;
   void LinkFailed(const std::string& reason) override;
-  void StartNewPage();
 
+  // The station each trace slot draws: the recording's, or in Viewer mode the file's whose
+  // check box is ticked.
+  PerTrace<int> Stations() const;
   TraceSeries Series() const;
   void ShowChart();
 
   // Record file and viewer steps (RecorderSaving.cpp, RecorderViewer.cpp).
   void SaveFailed(const std::exception& error);
   void StopSaving();
-  TraceColumns RecordColumns();
   void ApplyHeader(const RecordHeader& header);
-  void ShowFileAddresses();
+  void ShowAddresses(const PerTrace<int>& addresses);
   void ViewFailed(const std::exception* error);
-  void ShowCheckedTraces();
   void DrawView(const RecordViewer::View& view);
 
   const ILineSettings& settings_;
   std::unique_ptr<ISerialLink> link_;
-  TRecorderState state_;
+  RecorderMode mode_ = RecorderMode::RecorderIdle;
   SamplingEngine engine_;
   CycleClock cycleClock_;  // started by the sample timer's ticks
+  TracePage page_;
   TrendChart chart_;
   RecordSaving saving_;
   RecordViewer viewer_;
+  // The viewer's scheduled redraw, and whether it keeps the first line after a change of
+  // sample time.
+  bool redrawPending_ = false;
+  bool repositionPending_ = false;
   QString viewPath_;  // the file shown in Viewer mode, as the dialog returned it
   std::optional<TimeAxis> viewerAxis_;
 };

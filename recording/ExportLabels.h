@@ -10,7 +10,7 @@ namespace vidava::recorder {
 // at the first point and at every labelled point, moved apart where traces meet (or left out
 // where they would stray from their trace), and each labelled line's time centred under its
 // grid line, none cut at the image's edges. Drawn by p, whose origin is the chart's top-left,
-// over a chart redrawn without labels of its own (PointLabels off) from point 0.
+// over a chart redrawn without labels of its own (point labels off) from point 0.
 void DrawExportLabels(QPainter& p, const TrendChart& chart, const TraceSeries& series,
                       int pointCount, const TimeAxis& axis);
 

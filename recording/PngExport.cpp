@@ -142,11 +142,10 @@ QImage RecordChartImage(const RecordReader& reader, const std::string& name, int
   // Rounded up, so the canvas's rounded-down pixel width comes out at width exactly.
   const int screenWidth = (width * DesignScreen + DesignCanvas - 1) / DesignCanvas;
   TrendChart chart(screenWidth);
-  chart.PointLabels = false;  // placed for the image below
+  chart.SetPointLabels(false);  // placed for the image below
   if (block.points < ViewPoints) chart.FitRun(block.points);
   const ValueRange range = ViewRange(buffer.columns, header.FileTraceAddress, 0, block.points);
-  chart.RangeMax = range.RangeMax;
-  chart.RangeMin = range.RangeMin;
+  chart.FitRange(range.RangeMin, range.RangeMax);
   const TimeAxis axis{block.stamps};
   chart.RedrawChart(series, 0, block.points, &axis);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "recording/RecorderState.h"
+#include "recording/TraceSlots.h"
 
 // The record file's text: a 34-character header naming the eight slots' stations and the
 // sample time, one fixed-length line per sampling cycle, and "End". Pure functions, no I/O.

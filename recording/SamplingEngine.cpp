@@ -19,8 +19,29 @@ int SignedWord(uint16_t word) {
 
 }  // namespace
 
-SamplingEngine::SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener)
-    : state_(state), exchange_(link, RecReplyTimeoutTicks), listener_(listener) {}
+SamplingEngine::SamplingEngine(ISerialLink& link, Listener& listener)
+    : exchange_(link, RecReplyTimeoutTicks), listener_(listener) {}
+
+bool SamplingEngine::Start(const PerTrace<int>& addresses) {
+  address_ = addresses;
+  address_[0] = 0;
+  failures_ = {};
+  probe_ = {};
+  lampsWanted_ = {};
+  readingLamps_ = false;
+  RestartCycle();
+  running_ = askedSlot_ != 0;
+  return running_;
+}
+
+void SamplingEngine::Stop() {
+  running_ = false;
+  exchange_.Abandon();
+}
+
+void SamplingEngine::RestartCycle() {
+  askedSlot_ = FirstUsedSlot();
+}
 
 int SamplingEngine::FirstUsedSlot() const {
   return NextUsedSlot(0);
@@ -28,21 +49,21 @@ int SamplingEngine::FirstUsedSlot() const {
 
 int SamplingEngine::NextUsedSlot(int after) const {
   for (int n = after + 1; n <= TraceSlots; ++n) {
-    if (state_.TraceAddress[n] != 0 || probe_[n] != 0) return n;
+    if (address_[n] != 0 || probe_[n] != 0) return n;
   }
   return 0;
 }
 
 void SamplingEngine::ProbeSlot(int slot, int address) {
-  if (slot < 1 || slot > TraceSlots || state_.TraceAddress[slot] != 0) return;
+  if (slot < 1 || slot > TraceSlots || address_[slot] != 0) return;
   probe_[slot] = address;
   // Between cycles the next one starts at the first slot, which may be this one now.
-  if (!exchange_.AwaitingReply()) state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
+  if (!exchange_.AwaitingReply()) RestartCycle();
 }
 
 int SamplingEngine::AskedAddress() const {
-  const int slot = state_.RecSlot;
-  return state_.TraceAddress[slot] != 0 ? state_.TraceAddress[slot] : probe_[slot];
+  const int slot = askedSlot_;
+  return address_[slot] != 0 ? address_[slot] : probe_[slot];
 }
 
 void SamplingEngine::AskStatusLamps(int slot) {
@@ -72,12 +93,12 @@ void SamplingEngine::ReadStatusLamps() {
 // Whatever the answer, the cycle goes on with the next slot.
 void SamplingEngine::LampsAnswered(std::optional<uint16_t> lamps) {
   readingLamps_ = false;
-  listener_.StatusLampsRead(state_.RecSlot, lamps);
-  ContinueAfter(state_.RecSlot);
+  listener_.StatusLampsRead(askedSlot_, lamps);
+  ContinueAfter(askedSlot_);
 }
 
 void SamplingEngine::SampleTick() {
-  if (!exchange_.AwaitingReply()) SendSampleRequest();
+  if (running_ && !exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 // Nothing is asked between cycles: what arrives then (a reply that came too late, noise) is
@@ -100,26 +121,25 @@ void SamplingEngine::ReceiveLine() {
   const Reply reply = ParseReply(ReplyStart(exchange_.RxBuffer()));
   // Noise or another station's line (the late reply of the controller asked before, say) is
   // not the answer: it is dropped and the wait goes on, so the reply time-out decides.
-  if (state_.Recording() && (!reply.hasColon || reply.address != AskedAddress())) {
+  if (running_ && (!reply.hasColon || reply.address != AskedAddress())) {
     exchange_.WaitOn();
     heardNoise_ = true;
     return;
   }
   exchange_.Finish();
-  if (state_.Recording()) HandleReply(reply);
+  if (running_) HandleReply(reply);
 }
 
 // The exchange has been cancelled; an expiry already on its way when the reply came is no
 // time-out.
 void SamplingEngine::ReplyTimedOut() {
-  if (!state_.Recording()) return;
+  if (!running_) return;
   if (readingLamps_) return LampsAnswered(std::nullopt);
   CountFailure(heardNoise_ ? Failure::Noise : Failure::Silent);
 }
 
 // A reply of the station asked.
 void SamplingEngine::HandleReply(const Reply& reply) {
-  TRecorderState& s = state_;
   if (readingLamps_) {
     const bool good = reply.function == FunctionRead && reply.valid && reply.byteCount == 2;
     return LampsAnswered(good ? std::optional<uint16_t>(reply.Word(0)) : std::nullopt);
@@ -129,42 +149,39 @@ void SamplingEngine::HandleReply(const Reply& reply) {
   if (reply.function != FunctionRead || !reply.valid || reply.byteCount != SampleBytes)
     return CountFailure(Failure::BadReply);
 
-  if (probe_[s.RecSlot] != 0) {
-    s.TraceAddress[s.RecSlot] = std::exchange(probe_[s.RecSlot], 0);
-    listener_.SlotRejoined(s.RecSlot);
+  if (probe_[askedSlot_] != 0) {
+    address_[askedSlot_] = std::exchange(probe_[askedSlot_], 0);
+    listener_.SlotRejoined(askedSlot_);
   }
-  s.SlotTimeouts[s.RecSlot] = 0;
+  failures_[askedSlot_] = 0;
   const int pv = SignedWord(reply.Word(0));
-  s.TraceBuffer[s.RecSlot][s.PointCount] = pv;
-  listener_.SampleRead(s.RecSlot, pv, SignedWord(reply.Word(1)));
-  if (std::exchange(lampsWanted_[s.RecSlot], false) && s.Recording()) return ReadStatusLamps();
-  ContinueAfter(s.RecSlot);
+  listener_.SampleRead(askedSlot_, pv, SignedWord(reply.Word(1)));
+  if (std::exchange(lampsWanted_[askedSlot_], false) && running_) return ReadStatusLamps();
+  ContinueAfter(askedSlot_);
 }
 
 // Time-outs and bad replies count together, so a controller that answers only garbage is
 // dropped like a silent one instead of holding up the other slots for ever.
 void SamplingEngine::CountFailure(Failure failure) {
-  TRecorderState& s = state_;
   lastFailure_ = failure;
   // A probe is one attempt: the dropped slot stays out and the cycle goes on.
-  if (probe_[s.RecSlot] != 0) {
-    probe_[s.RecSlot] = 0;
-    return ContinueAfter(s.RecSlot);
+  if (probe_[askedSlot_] != 0) {
+    probe_[askedSlot_] = 0;
+    return ContinueAfter(askedSlot_);
   }
-  if (++s.SlotTimeouts[s.RecSlot] > MaxSlotFailures) return DropController(s.RecSlot);
+  if (++failures_[askedSlot_] > MaxSlotFailures) return DropController(askedSlot_);
   if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 void SamplingEngine::DropController(int slot) {
-  TRecorderState& s = state_;
-  const int address = s.TraceAddress[slot];
+  const int address = address_[slot];
   for (int n = 1; n <= TraceSlots; ++n) {
-    if (s.TraceAddress[n] != address) continue;
-    s.TraceAddress[n] = 0;
+    if (address_[n] != address) continue;
+    address_[n] = 0;
     listener_.SlotDropped(n);
   }
   // Pending probes do not keep a recording going: it needs a station in use.
-  if (std::none_of(s.TraceAddress.begin() + 1, s.TraceAddress.end(),
+  if (std::none_of(address_.begin() + 1, address_.end(),
                    [](int address) { return address != 0; })) {
     listener_.NothingLeft();
   } else {
@@ -176,16 +193,15 @@ void SamplingEngine::DropController(int slot) {
 // The next slot of the cycle is asked at once; after the last one the cycle is complete (also
 // when the last one was just dropped or failed its probe).
 void SamplingEngine::ContinueAfter(int slot) {
-  TRecorderState& s = state_;
   const int next = NextUsedSlot(slot);
   if (next == 0) return CompleteCycle();
-  s.RecSlot = static_cast<uint16_t>(next);
+  askedSlot_ = next;
   if (!exchange_.AwaitingReply()) SendSampleRequest();
 }
 
 // The next tick starts the next cycle.
 void SamplingEngine::CompleteCycle() {
-  state_.RecSlot = static_cast<uint16_t>(FirstUsedSlot());
+  RestartCycle();
   listener_.CycleCompleted();
 }
 

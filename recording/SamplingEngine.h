@@ -5,7 +5,7 @@
 #include <string>
 
 #include "protocol/Frame.h"
-#include "recording/RecorderState.h"
+#include "recording/TraceSlots.h"
 #include "serial/LineExchange.h"
 
 namespace vidava {
@@ -17,17 +17,18 @@ namespace vidava::recorder {
 // The Recorder's sampling engine without a window: one read request per used slot and
 // cycle, the reply checks, time-outs, and dropping a controller that has stopped answering.
 // The Recorder window and vidava-record drive it from their sample timer and port events and
-// learn its results through a Listener. It works on the state it is given.
+// learn its results through a Listener. It owns its cycle: the station of each slot, the slot
+// asked, each slot's failures in a row and the probes and lamp reads pending.
 class SamplingEngine {
  public:
   class Listener {
    public:
     virtual ~Listener() = default;
-    // A good reply of slot; its PV is already in TraceBuffer at PointCount.
+    // A good reply of slot, in the cycle in progress.
     virtual void SampleRead(int slot, int pv, int sv) = 0;
-    // Every slot still in use has answered in this cycle; RecSlot is back at the first.
+    // Every slot still in use has answered in this cycle; the next starts at the first.
     virtual void CycleCompleted() = 0;
-    // The slot's address has just been set to 0: its controller stopped answering.
+    // The slot is out of use now: its controller stopped answering.
     virtual void SlotDropped(int slot) = 0;
     // The last used slot was dropped: the recording cannot go on.
     virtual void NothingLeft() = 0;
@@ -44,15 +45,33 @@ class SamplingEngine {
     virtual void StatusLampsRead(int /*slot*/, std::optional<uint16_t> /*lamps*/) {}
   };
 
-  SamplingEngine(TRecorderState& state, ISerialLink& link, Listener& listener);
+  SamplingEngine(ISerialLink& link, Listener& listener);
+
+  // Starts recording the stations of addresses (0: slot not in use), forgetting the failures,
+  // probes and lamp reads of an earlier recording; the first cycle starts at the first slot in
+  // use. False, with nothing started, when no slot is in use.
+  bool Start(const PerTrace<int>& addresses);
+  // Ends the recording: the request out is abandoned (its time-out would count against a slot
+  // of a recording that has ended) and nothing that arrives is taken.
+  void Stop();
+  bool Running() const { return running_; }
+  // Ends a cycle cut short: the next one starts at the first slot.
+  void RestartCycle();
+
+  // The station of each slot; 0 = not in use (never was, or dropped).
+  const PerTrace<int>& Addresses() const { return address_; }
+  // The slot asked now, or asked first at the next tick.
+  int AskedSlot() const { return askedSlot_; }
+  // The slot's failed exchanges in a row.
+  int Failures(int slot) const { return failures_[slot]; }
 
   // How the last failed exchange failed; when a slot is dropped, why.
   enum class Failure { Silent, Noise, BadReply };
   Failure LastFailure() const { return lastFailure_; }
 
-  // Sends the read request of RecSlot and arms the reply time-out.
+  // Sends the read request of the slot asked and arms the reply time-out.
   void SendSampleRequest();
-  // A tick of the sample timer while recording: starts a cycle unless a request is out.
+  // A tick of the sample timer: while recording, starts a cycle unless a request is out.
   void SampleTick();
   // The port's event: characters available, or the reply time-out expired.
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
@@ -86,9 +105,12 @@ class SamplingEngine {
   void ContinueAfter(int slot);
   int AskedAddress() const;
 
-  TRecorderState& state_;
   LineExchange exchange_;
   Listener& listener_;
+  bool running_ = false;
+  PerTrace<int> address_{};
+  int askedSlot_ = 0;
+  PerTrace<int> failures_{};
   // The station each dropped slot is probed for; 0 = no probe pending.
   PerTrace<int> probe_{};
   PerTrace<bool> lampsWanted_{};

@@ -53,6 +53,23 @@ void TrendChart::ComputeScale(const TraceSeries& series, int s) {
   Grid(p, series, s, 1);
 }
 
+void TrendChart::FitRange(int min, int max) {
+  rangeMin_ = min;
+  rangeMax_ = max;
+}
+
+void TrendChart::StartPage(const TraceSeries& series) {
+  std::optional<int> min, max;
+  for (int n = 1; n <= 8; ++n) {
+    if (!series.values[n]) continue;
+    const int v = series.values[n][0];
+    min = std::min(min.value_or(v), v);
+    max = std::max(max.value_or(v), v);
+  }
+  FitRange(min.value_or(0), max.value_or(0));
+  ComputeScale(series, 0);
+}
+
 void TrendChart::RedrawChart(const TraceSeries& series, int s, int pointCount,
                              const TimeAxis* axis) {
   QPainter p(&image_);
@@ -78,8 +95,8 @@ void TrendChart::Axes(QPainter& p) {
 }
 
 void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s, int pointCount) {
-  if (!fullRedraw_) UpperTimeRow = false;
-  scale_ = FitScale(RangeMin, RangeMax);
+  if (!fullRedraw_) upperTimeRow_ = false;
+  scale_ = FitScale(rangeMin_, rangeMax_);
   SetFont(p, SmallFont);
   p.setPen(QPen(GridGrey, 1, Qt::DotLine));
   lastX_ = LeftEdge();
@@ -93,7 +110,7 @@ void TrendChart::Grid(QPainter& p, const TraceSeries& series, int s, int pointCo
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n] || series.values[n][s] == NoData) continue;
     lastY_[n] = PixelY(series.values[n][s]);
-    if (!PointLabels) continue;
+    if (!pointLabels_) continue;
     p.setPen(QPen(TraceColor(n), 1));
     Text(p, LeftEdge() + 3, AboveAxis(p, lastY_[n]),
          QString::fromStdString(ValueText(series.values[n][s])));
@@ -107,8 +124,8 @@ void TrendChart::PlotNewest(const TraceSeries& series, int pointCount, const QSt
   for (int n = 1; n <= 8; ++n) {
     if (!series.values[n]) continue;
     const int v = series.values[n][i];
-    RangeMax = std::max(RangeMax, v);
-    RangeMin = std::min(RangeMin, v);
+    rangeMax_ = std::max(rangeMax_, v);
+    rangeMin_ = std::min(rangeMin_, v);
     const int row = DesignRow(scale_, v);
     if (!InBand(row)) {
       // The widened range gets a new scale; the redraw draws this point as well.
@@ -174,16 +191,16 @@ void TrendChart::Redraw(QPainter& p, const TraceSeries& series, int s, int point
   for (int i : labelled) {
     const int x = PointX(i);
     TimeMark(p, x);
-    if (!PointLabels) continue;
+    if (!pointLabels_) continue;
     ValueLabels(p, series, s + i, x);
     if (!axis) continue;
-    if (i == labelled.front()) UpperTimeRow = true;
+    if (i == labelled.front()) upperTimeRow_ = true;
     const size_t at = static_cast<size_t>(s + i);
     const std::optional<int> stamp = at < axis->stamps.size() ? axis->stamps[at] : std::nullopt;
     if (stamp) {
       TimeLabel(p, x, TimeOfDayText(QTime::fromMSecsSinceStartOfDay(*stamp * 1000)));
     } else {
-      UpperTimeRow = !UpperTimeRow;  // the next label keeps its row
+      upperTimeRow_ = !upperTimeRow_;  // the next label keeps its row
     }
   }
 }
@@ -225,8 +242,8 @@ void TrendChart::ValueLabels(QPainter& p, const TraceSeries& series, int index, 
 void TrendChart::TimeLabel(QPainter& p, int x, const QString& text) {
   SetFont(p, SmallFont);
   p.setPen(QPen(Qt::black, 1));
-  Text(p, x - 20, BottomEdge() + Px(UpperTimeRow ? 15 : 35), text);
-  UpperTimeRow = !UpperTimeRow;
+  Text(p, x - 20, BottomEdge() + Px(upperTimeRow_ ? 15 : 35), text);
+  upperTimeRow_ = !upperTimeRow_;
 }
 
 // The top of a label at row y, raised where it would reach the x axis: the rows under the axis

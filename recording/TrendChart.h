@@ -59,18 +59,21 @@ class TrendChart {
   // every 50 design units, for a reader of a short recording; 0: a design unit per point.
   void FitRun(int points) { fitPoints_ = points; }
 
-  // The range to fit; set before ComputeScale, widened by PlotNewest.
-  int RangeMax = 0;
-  int RangeMin = 0;
-  // The next live time label goes to the upper of its two rows.
-  bool UpperTimeRow = false;
+  // The range the next ComputeScale or full redraw fits; PlotNewest widens it.
+  void FitRange(int min, int max);
+  int RangeMin() const { return rangeMin_; }
+  int RangeMax() const { return rangeMax_; }
+  // The next time label goes to the lower of its two rows again (a new page, a new file).
+  void ResetTimeRows() { upperTimeRow_ = false; }
   // Off: no value labels and no time labels, for a caller that places its own on the image.
-  bool PointLabels = true;
+  void SetPointLabels(bool on) { pointLabels_ = on; }
 
   void ClearChart();
   void DrawAxes();
   // Fits the scale to the range, draws the grid and labels each trace's point s.
   void ComputeScale(const TraceSeries& series, int s);
+  // The first point of a live page: the range becomes its values, then as ComputeScale.
+  void StartPage(const TraceSeries& series);
   // Draws point pointCount - 1 of a live page; a point that leaves the band rescales and
   // redraws the page from its start.
   void PlotNewest(const TraceSeries& series, int pointCount, const QString& timeText);
@@ -103,6 +106,10 @@ class TrendChart {
   int lastX_ = 0;
   int fitPoints_ = 0;
   std::array<int, 9> lastY_{};
+  int rangeMax_ = 0;
+  int rangeMin_ = 0;
+  bool upperTimeRow_ = false;  // where the next time label goes
+  bool pointLabels_ = true;
 };
 
 // The pen colour of trace slot n (1..8), also used for its labels and address panel.

@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Ser2net, MonitorBehindSer2net, ::testing::Values(Kind::
 
 TEST_P(RecorderBehindSer2net, RecordsEveryCycleIntoTheFile) {
   Record(Path("net.txt"), 2);
-  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
-  EXPECT_EQ(window_->State().TraceBuffer[1][2], 253);
-  EXPECT_EQ(window_->State().TraceBuffer[2][2], 780);
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 3; }, 6s));
+  EXPECT_EQ(window_->DrawnValue(1, 2), 253);
+  EXPECT_EQ(window_->DrawnValue(2, 2), 780);
   window_->StartBtClick();  // stops the recording and finishes the file
   std::ifstream file(Path("net.txt"));
   int lines = 0;

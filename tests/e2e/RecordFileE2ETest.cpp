@@ -39,8 +39,9 @@ class RecordFileOnSimulator : public RecorderOnSimFixture {
     return texts;
   }
   std::vector<int32_t> Trace(int slot, int points) const {
-    const auto& values = window_->State().TraceBuffer[slot];
-    return {values.begin(), values.begin() + points};
+    std::vector<int32_t> values;
+    for (int i = 0; i < points; ++i) values.push_back(window_->DrawnValue(slot, i));
+    return values;
   }
 };
 
@@ -51,15 +52,15 @@ TEST_F(RecordFileOnSimulator, ARecordingPlaysBackAsItWasDrawn) {
   int seen = 0;
   ASSERT_TRUE(SpinUntil(
       [&] {
-        if (window_->State().PointCount > seen) {
-          seen = window_->State().PointCount;
+        if (window_->PointsDrawn() > seen) {
+          seen = window_->PointsDrawn();
           Bus().Step(30);
         }
         return seen >= 20;
       },
       25s));
   window_->StartBtClick();  // STOP
-  const int cycles = window_->State().PointCount;
+  const int cycles = window_->PointsDrawn();
   const std::vector<int32_t> live[] = {Trace(1, cycles), Trace(2, cycles), Trace(3, cycles)};
   EXPECT_NE(live[0].front(), live[0].back());
   ASSERT_EQ(DataLines(path), cycles);
@@ -67,7 +68,7 @@ TEST_F(RecordFileOnSimulator, ARecordingPlaysBackAsItWasDrawn) {
   View(path);
   EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(window_->StartBt->text(), "END VIEW");
-  EXPECT_EQ(window_->State().PointCount, cycles);
+  EXPECT_EQ(window_->PointsDrawn(), cycles);
   for (int slot = 1; slot <= 3; ++slot) {
     SCOPED_TRACE(slot);
     EXPECT_EQ(Trace(slot, cycles), live[slot - 1]);
@@ -100,7 +101,7 @@ TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine)
   View(path);
   EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(window_->StartBt->text(), "END VIEW");
-  EXPECT_EQ(window_->State().PointCount, lines);
+  EXPECT_EQ(window_->PointsDrawn(), lines);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(window_->ComAddr[slot]->value(), slot);
 }
 
@@ -110,17 +111,17 @@ TEST_F(RecordFileOnSimulator, ARecordingKilledHalfWayOpensWithEveryCompleteLine)
 TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   const std::string path = Path("hangup.txt");
   Record(path, 3);
-  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
-  const int alive = window_->State().PointCount;
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 3; }, 6s));
+  const int alive = window_->PointsDrawn();
   const std::vector<int32_t> live[] = {Trace(1, alive), Trace(2, alive), Trace(3, alive)};
 
   StopSimulator();
   EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
-  ASSERT_TRUE(SpinUntil([&] { return !window_->State().RecRunning(); }, 20s));
+  ASSERT_TRUE(SpinUntil([&] { return !window_->RecRunning(); }, 20s));
   EXPECT_NE(Boxes().find("One of VQR device loss connection !"), std::string::npos) << Boxes();
   EXPECT_EQ(window_->StartBt->text(), "START");
   EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
-  const int cycles = window_->State().PointCount;
+  const int cycles = window_->PointsDrawn();
   EXPECT_GE(cycles, alive);
   EXPECT_EQ(DataLines(path), cycles);
   std::stringstream text;
@@ -131,7 +132,7 @@ TEST_F(RecordFileOnSimulator, HangUpEndsTheRecordingWithEveryLineInTheFile) {
   dialogs_.shown.clear();
   View(path);
   EXPECT_EQ(Boxes(), "");
-  EXPECT_EQ(window_->State().PointCount, cycles);
+  EXPECT_EQ(window_->PointsDrawn(), cycles);
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(Trace(slot, alive), live[slot - 1]) << slot;
   window_->StartBtClick();  // END VIEW
 
@@ -157,9 +158,9 @@ TEST_F(RecordFileOnSimulator, StartRecordsOnAnAdapterPluggedInAfterTheWindowOpen
   RestartSimulator();
   const std::string path = Path("late.txt");
   Record(path, 2);
-  ASSERT_TRUE(SpinUntil([&] { return window_->State().PointCount >= 3; }, 6s));
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 3; }, 6s));
   window_->StartBtClick();  // STOP
-  EXPECT_EQ(DataLines(path), window_->State().PointCount);
+  EXPECT_EQ(DataLines(path), window_->PointsDrawn());
   EXPECT_GE(DataLines(path), 3);
   EXPECT_EQ(Boxes(), "COM port did not exist;");
 }

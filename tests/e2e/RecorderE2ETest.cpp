@@ -32,7 +32,7 @@ class RecorderOnSimulator : public SimFixture {
     ASSERT_TRUE(link_->Open()) << Device();
     for (int n = 1; n <= 3; ++n) window_->ComAddr[n]->setValue(n);
     window_->StartBtClick();
-    ASSERT_TRUE(window_->State().RecRunning());
+    ASSERT_TRUE(window_->RecRunning());
   }
   void TearDown() override {
     window_->close();
@@ -40,7 +40,6 @@ class RecorderOnSimulator : public SimFixture {
     SimFixture::TearDown();
   }
 
-  const TRecorderState& State() const { return window_->State(); }
   // The trace of slot n lies on its value's row, in its colour, at point i.
   bool Traced(int n, int i) const {
     const TrendChart& chart = window_->Chart();
@@ -59,42 +58,43 @@ class RecorderOnSimulator : public SimFixture {
 };
 
 TEST_F(RecorderOnSimulator, ThreeStationsAtOneSecondForThirtySeconds) {
-  ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= 30; }, 33s)) << State().PointCount;
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 30; }, 33s))
+      << window_->PointsDrawn();
   for (int n = 1; n <= 3; ++n) {
-    for (int i = 0; i < 30; ++i) ASSERT_EQ(State().TraceBuffer[n][i], PVs[n]) << n << " " << i;
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(window_->DrawnValue(n, i), PVs[n]) << n << " " << i;
     for (int i : {3, 15, 29}) EXPECT_TRUE(Traced(n, i)) << "slot " << n << " point " << i;
   }
-  EXPECT_TRUE(State().RecRunning());
+  EXPECT_TRUE(window_->RecRunning());
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(RecorderOnSimulator, ASilencedStationIsDroppedAndTheOthersGoOn) {
-  ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= 2; }, 4s));
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 2; }, 4s));
   Bus().SetFault(2, sim::Fault::Silent);
-  ASSERT_TRUE(SpinUntil([&] { return State().TraceAddress[2] == 0; }, 5s));
+  ASSERT_TRUE(SpinUntil([&] { return window_->DrawnStation(2) == 0; }, 5s));
   EXPECT_TRUE(HasLossMessage());
   EXPECT_EQ(window_->AddressBoxColor(2), QColor(Qt::red));
-  const int before = State().PointCount;
-  ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= before + 2; }, 4s));
-  EXPECT_TRUE(State().RecRunning());
-  EXPECT_EQ(State().TraceAddress[1], 1);
-  EXPECT_EQ(State().TraceAddress[3], 3);
-  EXPECT_TRUE(Traced(3, State().PointCount));
+  const int before = window_->PointsDrawn();
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= before + 2; }, 4s));
+  EXPECT_TRUE(window_->RecRunning());
+  EXPECT_EQ(window_->DrawnStation(1), 1);
+  EXPECT_EQ(window_->DrawnStation(3), 3);
+  EXPECT_TRUE(Traced(3, window_->PointsDrawn()));
 }
 
 // The adapter was pulled while recording and plugged in again: START in the same window opens
 // the port anew and records.
 TEST_F(RecorderOnSimulator, AfterAHangUpStartReopensThePort) {
-  ASSERT_TRUE(SpinUntil([&] { return State().PointCount >= 1; }, 4s));
+  ASSERT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 1; }, 4s));
   StopSimulator();
-  ASSERT_TRUE(SpinUntil([&] { return !State().RecRunning(); }, 20s));
+  ASSERT_TRUE(SpinUntil([&] { return !window_->RecRunning(); }, 20s));
   EXPECT_TRUE(HasLossMessage());
   RestartSimulator();
   for (int n = 1; n <= 3; ++n) window_->ComAddr[n]->setValue(n);
   window_->StartBtClick();
-  ASSERT_TRUE(State().RecRunning());
-  EXPECT_TRUE(SpinUntil([&] { return State().PointCount >= 2; }, 4s));
-  EXPECT_EQ(State().TraceAddress[2], 2);
+  ASSERT_TRUE(window_->RecRunning());
+  EXPECT_TRUE(SpinUntil([&] { return window_->PointsDrawn() >= 2; }, 4s));
+  EXPECT_EQ(window_->DrawnStation(2), 2);
 }
 
 }  // namespace

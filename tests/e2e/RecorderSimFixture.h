@@ -35,7 +35,7 @@ class RecorderOnSimFixture : public SimFixture {
     window_->SaveBt->click();
     for (int slot = 1; slot <= count; ++slot) window_->ComAddr[slot]->setValue(slot);
     window_->StartBtClick();
-    ASSERT_TRUE(window_->State().RecRunning());
+    ASSERT_TRUE(window_->RecRunning());
   }
 
   testing::ScriptedDialogs dialogs_;

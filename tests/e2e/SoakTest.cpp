@@ -255,23 +255,23 @@ TEST_F(RecorderSoak, EightStationsOnAFaultyBus) {
   while (soak.Elapsed() < PhaseTime()) {
     const bool quiet = soak.Schedule(soak.Elapsed());
     SpinFor(50ms);
-    const TRecorderState& s = window_->State();
+    const TVQR3& s = *window_;
     const auto now = Clock::now();
     for (int n = 1; n <= StationCount; ++n) {
-      const int failures = s.SlotTimeouts[n];
+      const int failures = s.Engine().Failures(n);
       if (failures > failuresSeen[n]) soak.CountErrors(n, failures - failuresSeen[n]);
       failuresSeen[n] = failures;
       if (n > 4) continue;
-      ASSERT_NE(s.TraceAddress[n], 0) << "healthy slot " << n << " dropped";
-      const int point = s.PointCount - 1;
+      ASSERT_NE(s.DrawnStation(n), 0) << "healthy slot " << n << " dropped";
+      const int point = s.PointsDrawn() - 1;
       const auto pv = static_cast<int16_t>(
           Bus().With(n, [](sim::Station& station) { return station.Peek(reg::PV); }));
-      soak.Seen(n, point >= 0 && s.TraceBuffer[n][point] == pv, now);
+      soak.Seen(n, point >= 0 && s.DrawnValue(n, point) == pv, now);
     }
     for (int i = LossMessages(); i > 0; --i) soak.Count("slots dropped (loss message)");
     // A dropped faulty station is taken up again by starting the recording anew.
     bool dropped = !s.RecRunning();
-    for (int n = 5; n <= StationCount; ++n) dropped |= s.TraceAddress[n] == 0;
+    for (int n = 5; n <= StationCount; ++n) dropped |= s.DrawnStation(n) == 0;
     if (dropped && quiet) {
       soak.Count("recordings started anew");
       if (s.RecRunning()) window_->StartBtClick();

@@ -164,7 +164,7 @@ TEST(ViewerChart, ADroppedControllersGapIsLeftBlank) {
   TraceSeries series;
   series.values[2] = values.data();
   TrendChart chart(1600);  // two pixels per point: a column between each two points
-  chart.RangeMin = chart.RangeMax = 250;
+  chart.FitRange(250, 250);
   chart.RedrawChart(series, 0, 100);
   const auto traced = [&](int i) {  // the trace's colour in the column left of point i
     for (int y = 0; y < chart.BottomEdge(); ++y)

@@ -41,7 +41,7 @@ class RecorderFixture : public ::testing::Test {
     bus->registers[address] = {{reg::PV, uint16_t(pv)}, {reg::SV, uint16_t(sv)}};
   }
   void Start() {
-    ASSERT_FALSE(state().RecRunning());
+    ASSERT_FALSE(window->RecRunning());
     window->StartBtClick();
   }
   // Answers frames until the engine stops asking; returns the stations asked, e.g. "01 03".
@@ -58,7 +58,6 @@ class RecorderFixture : public ::testing::Test {
   }
   QColor BoxColor(int slot) const { return window->AddressBoxColor(slot); }
   QColor Background() const { return window->BackGndP->Colour(); }
-  const TRecorderState& state() const { return window->State(); }
   int LossMessages() const {
     int n = 0;
     for (const auto& box : dialogs.shown)

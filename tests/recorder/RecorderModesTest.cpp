@@ -65,8 +65,8 @@ TEST_F(RecorderModesTest, StartAndStop) {
   window->SampleTime->setValue(5);
   SetAddresses({0, 0, 7});
   Start();
-  EXPECT_TRUE(state().RecRunning());
-  EXPECT_EQ(state().RecSlot, 3);
+  EXPECT_TRUE(window->RecRunning());
+  EXPECT_EQ(window->Engine().AskedSlot(), 3);
   EXPECT_EQ(link->TakeWritten().substr(0, 3), ":07");
   EXPECT_EQ(window->StartBt->text(), "STOP");
   EXPECT_EQ(window->StartBt->toolTip(), "End of getting data");
@@ -80,7 +80,7 @@ TEST_F(RecorderModesTest, StartAndStop) {
   EXPECT_TRUE(window->RecBt->isEnabled());
 
   window->StartBtClick();
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_FALSE(window->Engine().RecAwaitingReply());
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_FALSE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
@@ -90,7 +90,7 @@ TEST_F(RecorderModesTest, StartAndStop) {
   EXPECT_TRUE(window->ComAddr[3]->isEnabled());
   // A reply that arrives after STOP is not taken.
   link->Deliver(FakeController::ReadReply(7, {250, 300}));
-  EXPECT_EQ(state().PointCount, 0);
+  EXPECT_EQ(window->PointsDrawn(), 0);
 }
 
 // The style caches a control's look per palette, so a new palette at every START, STOP or lost
@@ -116,7 +116,7 @@ TEST_F(RecorderModesTest, StartStopAndALostStationGiveNoControlANewPalette) {
 TEST_F(RecorderModesTest, StartWithNoAddressStartsNothing) {
   SetAddresses({0});
   Start();
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(link->TakeWritten(), "");
   EXPECT_FALSE(window->Timer1->isActive());
@@ -125,11 +125,13 @@ TEST_F(RecorderModesTest, StartWithNoAddressStartsNothing) {
 
 TEST_F(RecorderModesTest, AddressBoxesAreReadAtStart) {
   window->ComAddr[2]->setValue(2);
-  EXPECT_EQ(state().TraceAddress[2], 2);
   SetAddresses({4});
+  AddStation(2, 200);
+  AddStation(4, 400);
   Start();
-  EXPECT_EQ(state().TraceAddress[1], 4);
-  EXPECT_EQ(state().TraceAddress[2], 0);
+  EXPECT_EQ(RunCycle(), "04");
+  EXPECT_EQ(window->DrawnStation(1), 4);
+  EXPECT_EQ(window->DrawnStation(2), 0);
 }
 
 TEST_F(RecorderModesTest, ViewerModeClosesThePortAndRecorderModeReopensIt) {
@@ -158,7 +160,7 @@ TEST_F(RecorderModesTest, RecBtInRecorderModeChangesNothing) {
   Start();
   window->RecBt->click();
   EXPECT_TRUE(window->RecBt->isChecked());
-  EXPECT_TRUE(state().RecRunning());
+  EXPECT_TRUE(window->RecRunning());
   EXPECT_TRUE(link->Open());
 }
 
@@ -170,10 +172,9 @@ TEST_F(RecorderModesTest, ClosingWhileRecordingAndShowingAgainStartsIdle) {
   EXPECT_FALSE(window->Timer1->isActive());
   window->show();
   EXPECT_TRUE(link->Open());
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(window->SampleTime->value(), 1);
-  EXPECT_EQ(state().SampleSeconds, 1);
 }
 
 TEST_F(RecorderModesTest, APortThatCannotOpenIsReportedAndTheWindowStays) {
@@ -198,11 +199,11 @@ TEST_F(RecorderModesTest, StartAfterAFailedOpeningRecordsOnceTheDeviceIsThere) {
   AddStation(1, 250);
   SetAddresses({1});
   Start();
-  EXPECT_EQ(state().Mode, RecorderMode::Recording);
+  EXPECT_EQ(window->Mode(), RecorderMode::Recording);
   EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(RunCycle(), "01");
-  EXPECT_EQ(state().PointCount, 1);
-  EXPECT_EQ(state().TraceBuffer[1][0], 250);
+  EXPECT_EQ(window->PointsDrawn(), 1);
+  EXPECT_EQ(window->DrawnValue(1, 0), 250);
   EXPECT_EQ(dialogs.shown.size(), 1u);  // the warning of the opening only
 }
 
@@ -215,7 +216,7 @@ TEST_F(RecorderModesTest, StartWithTheDeviceStillMissingWarnsAndStaysIdle) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
   EXPECT_EQ(dialogs.shown[1].caption, "Warning");
-  EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+  EXPECT_EQ(window->Mode(), RecorderMode::RecorderIdle);
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(link->TakeWritten(), "");
@@ -236,7 +237,7 @@ TEST_P(HungUpPort, StartOpensThePortAnewOrSaysItIsGone) {
   EXPECT_EQ(RunCycle(), "01");
   bus->silent.insert(1);
   EXPECT_EQ(Tick(), "01 01 01 01");
-  ASSERT_FALSE(state().RecRunning());
+  ASSERT_FALSE(window->RecRunning());
   ASSERT_EQ(LossMessages(), 1);
   bus->silent.clear();
   link->failOpen = !deviceBack;
@@ -245,15 +246,15 @@ TEST_P(HungUpPort, StartOpensThePortAnewOrSaysItIsGone) {
   Start();
   if (deviceBack) {
     EXPECT_EQ(link->openings, openings + 1);
-    EXPECT_EQ(state().Mode, RecorderMode::Recording);
+    EXPECT_EQ(window->Mode(), RecorderMode::Recording);
     EXPECT_EQ(RunCycle(), "01");
-    EXPECT_EQ(state().TraceBuffer[1][0], 250);
+    EXPECT_EQ(window->DrawnValue(1, 0), 250);
     EXPECT_EQ(dialogs.shown.size(), 1u);
   } else {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
     EXPECT_EQ(dialogs.shown[1].caption, "Warning");
-    EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+    EXPECT_EQ(window->Mode(), RecorderMode::RecorderIdle);
     EXPECT_EQ(link->TakeWritten(), "");
   }
 }

@@ -28,15 +28,15 @@ TEST_F(SamplingTest, UnusedSlotsAreSkippedAndTheCycleEndsAfterTheLastUsedOne) {
   AddStation(3, uint16_t(-5));  // words of 8000 hex and above are negative
   Start();
   EXPECT_EQ(RunCycle(), "01 03");
-  EXPECT_EQ(state().PointCount, 1);
-  EXPECT_EQ(state().TraceBuffer[1][0], 253);
-  EXPECT_EQ(state().TraceBuffer[3][0], -5);
-  EXPECT_EQ(state().RecSlot, 1);
+  EXPECT_EQ(window->PointsDrawn(), 1);
+  EXPECT_EQ(window->DrawnValue(1, 0), 253);
+  EXPECT_EQ(window->DrawnValue(3, 0), -5);
+  EXPECT_EQ(window->Engine().AskedSlot(), 1);
   EXPECT_TRUE(window->GetLabel->text().startsWith("Refresh Data Time : "));
   bus->registers[1][reg::PV] = 260;
   EXPECT_EQ(Tick(), "01 03");
-  EXPECT_EQ(state().PointCount, 2);
-  EXPECT_EQ(state().TraceBuffer[1][1], 260);
+  EXPECT_EQ(window->PointsDrawn(), 2);
+  EXPECT_EQ(window->DrawnValue(1, 1), 260);
 }
 
 // A transceiver turning around puts a NUL, 0xFF and junk before the ':'; the reply after it is
@@ -46,9 +46,9 @@ TEST_F(SamplingTest, AReplyAfterLineNoiseIsTaken) {
   Start();
   ASSERT_FALSE(link->TakeWritten().empty());
   link->Deliver(std::string("\0\xFF#~", 4) + FakeController::ReadReply(1, {253, 300}));
-  EXPECT_EQ(state().PointCount, 1);
-  EXPECT_EQ(state().TraceBuffer[1][0], 253);
-  EXPECT_EQ(state().SlotTimeouts[1], 0);
+  EXPECT_EQ(window->PointsDrawn(), 1);
+  EXPECT_EQ(window->DrawnValue(1, 0), 253);
+  EXPECT_EQ(window->Engine().Failures(1), 0);
 }
 
 // A cycle that outlasts the sample time is shown in the status, with its time and why it
@@ -83,12 +83,12 @@ TEST_F(SamplingTest, TheSameAddressInTwoSlotsIsTracedTwiceAndDroppedOnce) {
   AddStation(5, 400);
   Start();
   EXPECT_EQ(RunCycle(), "05 05");
-  EXPECT_EQ(state().TraceBuffer[1][0], 400);
-  EXPECT_EQ(state().TraceBuffer[2][0], 400);
+  EXPECT_EQ(window->DrawnValue(1, 0), 400);
+  EXPECT_EQ(window->DrawnValue(2, 0), 400);
   bus->silent.insert(5);
   EXPECT_EQ(Tick(), "05 05 05 05");
-  EXPECT_EQ(state().TraceAddress[1], 0);
-  EXPECT_EQ(state().TraceAddress[2], 0);
+  EXPECT_EQ(window->DrawnStation(1), 0);
+  EXPECT_EQ(window->DrawnStation(2), 0);
   EXPECT_EQ(BoxColor(1), QColor(Qt::red));
   EXPECT_EQ(BoxColor(2), QColor(Qt::red));
   EXPECT_EQ(LossMessages(), 1);
@@ -98,7 +98,7 @@ TEST_F(SamplingTest, TheOnlyControllerDroppedStopsTheRecording) {
   bus->silent.insert(1);
   Start();
   EXPECT_EQ(RunCycle(), "01 01 01 01");
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(Background(), QColor(0, 255, 0));
@@ -115,7 +115,7 @@ TEST_F(SamplingTest, ThreeTimeOutsInARowAreForgivenByAGoodReply) {
     link->FireActiveTimer();
   }
   EXPECT_EQ(RunCycle(), "01");
-  EXPECT_EQ(state().SlotTimeouts[1], 0);
+  EXPECT_EQ(window->Engine().Failures(1), 0);
   EXPECT_EQ(LossMessages(), 0);
 }
 
@@ -129,12 +129,12 @@ TEST_F(SamplingTest, DroppingTheLastUsedSlotKeepsRecordingTheOthers) {
   bus->silent.insert(2);
   bus->registers[1][reg::PV] = 254;
   EXPECT_EQ(Tick(), "01 02 02 02 02");
-  EXPECT_TRUE(state().RecRunning());
-  EXPECT_EQ(state().PointCount, 2);
-  EXPECT_EQ(state().TraceBuffer[1][1], 254);
+  EXPECT_TRUE(window->RecRunning());
+  EXPECT_EQ(window->PointsDrawn(), 2);
+  EXPECT_EQ(window->DrawnValue(1, 1), 254);
   EXPECT_EQ(LossMessages(), 1);
   EXPECT_EQ(Tick(), "01");
-  EXPECT_EQ(state().PointCount, 3);
+  EXPECT_EQ(window->PointsDrawn(), 3);
   EXPECT_TRUE(window->Timer1->isActive());
 }
 
@@ -144,7 +144,7 @@ TEST_F(SamplingTest, DroppingAMiddleSlotGoesOnWithTheNext) {
   bus->silent.insert(2);
   Start();
   EXPECT_EQ(RunCycle(), "01 02 02 02 02 03");
-  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(window->PointsDrawn(), 1);
   EXPECT_EQ(Tick(), "01 03");
 }
 
@@ -168,12 +168,12 @@ TEST_P(GarbageReplyTest, ControllerIsDroppedAfterTheFourthAndTheOthersGoOn) {
     // line leave it to the reply time-out.
     if (link->written.size() == size_t(n)) link->FireActiveTimer();
   }
-  EXPECT_EQ(state().TraceAddress[1], 0);
+  EXPECT_EQ(window->DrawnStation(1), 0);
   EXPECT_EQ(LossMessages(), 1);
   EXPECT_EQ(RunCycle(), "02");
-  EXPECT_EQ(state().PointCount, 1);
-  EXPECT_EQ(state().TraceBuffer[2][0], 300);
-  EXPECT_TRUE(state().RecRunning());
+  EXPECT_EQ(window->PointsDrawn(), 1);
+  EXPECT_EQ(window->DrawnValue(2, 0), 300);
+  EXPECT_TRUE(window->RecRunning());
 }
 
 std::string WithBadLRC(std::string reply) {
@@ -206,17 +206,17 @@ TEST_F(SamplingTest, OnlyTheStationAskedEndsTheWait) {
   EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(link->TakeWritten(), "");
   link->Deliver(FakeController::ReadReply(1, {253, 300}));
-  EXPECT_EQ(state().SlotTimeouts[1], 0);
-  EXPECT_EQ(state().TraceBuffer[1][0], 253);
+  EXPECT_EQ(window->Engine().Failures(1), 0);
+  EXPECT_EQ(window->DrawnValue(1, 0), 253);
   EXPECT_EQ(RunCycle(), "02");
-  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(window->PointsDrawn(), 1);
 
   link->Deliver(FakeController::ReadReply(1, {999, 300}));
   EXPECT_EQ(link->TakeWritten(), "");
-  EXPECT_EQ(state().TraceBuffer[1][1], 0);
-  EXPECT_EQ(state().SlotTimeouts[1], 0);
+  EXPECT_EQ(window->DrawnValue(1, 1), 0);
+  EXPECT_EQ(window->Engine().Failures(1), 0);
   EXPECT_EQ(Tick(), "01 02");
-  EXPECT_EQ(state().TraceBuffer[1][1], 253);
+  EXPECT_EQ(window->DrawnValue(1, 1), 253);
 }
 
 // 600 cycles fill indices 0..599 of a page; the 601st, stored at 600, starts the next page.
@@ -230,15 +230,15 @@ TEST_F(SamplingTest, The601stCycleStartsANewPage) {
     if (cycle > 0) window->Timer1Timer();
     ASSERT_EQ(RunCycle(), "01 04") << cycle;
   }
-  EXPECT_EQ(state().PointCount, PagePoints);
-  EXPECT_EQ(state().TraceBuffer[1][PagePoints - 1], PagePoints - 1);
+  EXPECT_EQ(window->PointsDrawn(), PagePoints);
+  EXPECT_EQ(window->DrawnValue(1, PagePoints - 1), PagePoints - 1);
   EXPECT_EQ(window->PRate->text(), "2 : 1");
   bus->registers[1][reg::PV] = 520;
   EXPECT_EQ(Tick(), "01 04");
-  EXPECT_EQ(state().PointCount, 1);
-  EXPECT_EQ(state().TraceBuffer[1][0], 520);
-  EXPECT_EQ(state().TraceBuffer[4][0], 500);
-  for (int i : {1, 300, 600}) EXPECT_EQ(state().TraceBuffer[1][i], 0) << i;
+  EXPECT_EQ(window->PointsDrawn(), 1);
+  EXPECT_EQ(window->DrawnValue(1, 0), 520);
+  EXPECT_EQ(window->DrawnValue(4, 0), 500);
+  for (int i : {1, 300, 600}) EXPECT_EQ(window->DrawnValue(1, i), 0) << i;
   // The new page is scaled from its first values alone.
   EXPECT_EQ(window->PRate->text(), "1 : 10");
 }

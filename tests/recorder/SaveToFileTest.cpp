@@ -101,9 +101,9 @@ TEST_F(SaveToFileTest, AFileThatCannotBeCreatedLeavesTheRecordingRunning) {
   ASSERT_EQ(Shown("Error").size(), 1);
   EXPECT_TRUE(Shown("Error")[0].contains("no-such-folder/rec.txt"));
   EXPECT_FALSE(window->SaveBt->isChecked());
-  EXPECT_TRUE(state().RecRunning());
+  EXPECT_TRUE(window->RecRunning());
   EXPECT_EQ(RunCycle(), "01 03");
-  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(window->PointsDrawn(), 1);
 }
 
 TEST_F(SaveToFileTest, ADroppedControllerKeepsItsFieldsAsAGap) {
@@ -146,7 +146,7 @@ TEST_P(LinkFailureTest, EndsTheRecordingAndItsFileAndSaysWhy) {
   RunCycle();
   GetParam().strike(*link);
   window->Timer1Timer();  // the next cycle's request
-  EXPECT_EQ(state().Mode, RecorderMode::RecorderIdle);
+  EXPECT_EQ(window->Mode(), RecorderMode::RecorderIdle);
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_FALSE(link->Open());
@@ -164,7 +164,7 @@ TEST_P(LinkFailureTest, EndsTheRecordingAndItsFileAndSaysWhy) {
   Start();
   EXPECT_TRUE(link->TimerActive(window->Engine().Exchange().TimeoutTrigger()));
   EXPECT_EQ(RunCycle(), "01 03");
-  EXPECT_EQ(state().PointCount, 1);
+  EXPECT_EQ(window->PointsDrawn(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

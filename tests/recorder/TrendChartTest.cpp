@@ -29,16 +29,14 @@ class TrendChartTest : public ::testing::TestWithParam<int> {
  protected:
   // A fresh chart set up for live points between 20.0 and 30.0 degrees.
   void StartLive() {
-    chart.RangeMin = 200;
-    chart.RangeMax = 300;
+    chart.FitRange(200, 300);
     chart.ClearChart();
     chart.ComputeScale(s.series, 0);
   }
 
   // A viewer's redraw of the first points, labelled with the lines' stamps.
   void ViewerRedraw(int points) {
-    chart.RangeMin = 200;
-    chart.RangeMax = 306;
+    chart.FitRange(200, 306);
     chart.RedrawChart(s.series, 0, points, &axis);
   }
 
@@ -53,8 +51,7 @@ class TrendChartTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(TrendChartTest, RedrawPutsEachTraceInItsColour) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 306;
+  chart.FitRange(200, 306);
   chart.RedrawChart(s.series, 0, 600);
   EXPECT_EQ(chart.Rate(), "1 : 3");
   const QImage& image = chart.Image();
@@ -82,16 +79,27 @@ TEST_P(TrendChartTest, LivePointsExtendTheTracesAndClearingBlanksThem) {
             QColor(Qt::white));
 }
 
+// A live page's first point alone sets the range: what the chart held before is forgotten.
+TEST_P(TrendChartTest, ANewPageIsScaledFromItsFirstPoint) {
+  StartLive();
+  TrendChart page(GetParam());
+  page.FitRange(-500, 2000);
+  page.ClearChart();
+  page.StartPage(s.series);
+  EXPECT_EQ(page.RangeMin(), 200);
+  EXPECT_EQ(page.RangeMax(), 300);
+  EXPECT_TRUE(page.Image() == chart.Image());
+}
+
 TEST_P(TrendChartTest, APointLeavingTheBandRescalesAndRedraws) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 300;
+  chart.FitRange(200, 300);
   chart.ComputeScale(s.series, 0);
   ASSERT_EQ(chart.Rate(), "1 : 3");
   for (int count = 2; count <= 10; ++count) chart.PlotNewest(s.series, count, "");
   s.values[8][10] = 900;  // far above the top
   chart.PlotNewest(s.series, 11, "");
   EXPECT_EQ(chart.Rate(), "2 : 1");
-  EXPECT_EQ(chart.RangeMax, 900);
+  EXPECT_EQ(chart.RangeMax(), 900);
   // The earlier points are drawn again at the new scale.
   EXPECT_EQ(chart.Image().pixelColor(chart.PointX(5) - 1, chart.PixelY(s.values[4][5])),
             TraceColor(4));
@@ -159,15 +167,14 @@ int GridValuePixels(const TrendChart& chart) {
 }
 
 TEST_P(TrendChartTest, AViewWithoutPointsDrawsNoGridValues) {
-  chart.RangeMin = 200;
-  chart.RangeMax = 306;
+  chart.FitRange(200, 306);
   chart.RedrawChart(s.series, 0, 600);
   ASSERT_GT(GridValuePixels(chart), 0);
   std::vector<int32_t> gap(601, NoData);
   TraceSeries gapOnly;
   gapOnly.values[2] = gap.data();
   for (const TraceSeries& series : {TraceSeries{}, gapOnly}) {
-    chart.RangeMin = chart.RangeMax = 0;
+    chart.FitRange(0, 0);
     chart.RedrawChart(series, 0, 600);
     EXPECT_EQ(GridValuePixels(chart), 0);
   }
@@ -188,15 +195,13 @@ TEST_P(TrendChartTest, NoLabelUnderTheAxisAndNoneLeftFromAnEarlierPage) {
   for (int shift = -330; shift <= 330; shift += 11) {
     for (int n : {1, 4, 8})
       for (int i = 0; i <= 600; ++i) page.values[n][i] = s.values[n][i] + shift - 4 * (i % 3);
-    chart.RangeMin = 200 + shift - 8;
-    chart.RangeMax = 306 + shift;
+    chart.FitRange(200 + shift - 8, 306 + shift);
     chart.RedrawChart(page.series, 0, 600, &axis);
     ASSERT_EQ(UnderTheAxisLeft(chart), UnderTheAxisLeft(blank)) << "shift " << shift;
   }
   TrendChart fresh{GetParam()};
   for (TrendChart* c : {&chart, &fresh}) {
-    c->RangeMin = 200;
-    c->RangeMax = 306;
+    c->FitRange(200, 306);
     c->RedrawChart(s.series, 0, 600, &axis);
   }
   EXPECT_EQ(chart.Image(), fresh.Image());

@@ -43,8 +43,8 @@ class ViewerWindowTest : public RecordWindowFixture {
 TEST_F(ViewerWindowTest, AShortFileIsShownWhole) {
   OpenGenerated({.addresses = {1, 0, 5, 0, 0, 0, 0, 0}, .sampleTime = 2, .lines = 100});
   EXPECT_TRUE(Shown("Message").isEmpty());
-  EXPECT_TRUE(state().RecRunning());
-  EXPECT_EQ(state().PointCount, 100);
+  EXPECT_TRUE(window->RecRunning());
+  EXPECT_EQ(window->PointsDrawn(), 100);
   EXPECT_FALSE(window->TrackBar1->isVisible());
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
   EXPECT_EQ(window->StartBt->toolTip(), "End of display data");
@@ -68,18 +68,17 @@ TEST_F(ViewerWindowTest, AShortFileIsShownWhole) {
 TEST_F(ViewerWindowTest, TheTrackBarRedrawsOnceWhenItComesToRest) {
   OpenGenerated({.lines = 601});
   EXPECT_TRUE(window->TrackBar1->isVisible());
-  EXPECT_EQ(state().PointCount, 600);
+  EXPECT_EQ(window->PointsDrawn(), 600);
   for (int position : {100, 400, 600}) window->TrackBar1->setValue(position);
-  EXPECT_TRUE(state().RedrawPending);
+  EXPECT_EQ(window->PointsDrawn(), 600);  // nothing redrawn before the delay
   RedrawDue();
-  EXPECT_FALSE(state().RedrawPending);
   EXPECT_FALSE(window->Timer1->isActive());
-  EXPECT_EQ(state().PointCount, 580);
-  EXPECT_EQ(state().TraceBuffer[1][21], GeneratedValue(21, 0));
+  EXPECT_EQ(window->PointsDrawn(), 580);
+  EXPECT_EQ(window->DrawnValue(1, 0), GeneratedValue(21, 0));
 
   window->TrackBar1->setValue(0);
   RedrawDue();
-  EXPECT_EQ(state().PointCount, 600);
+  EXPECT_EQ(window->PointsDrawn(), 600);
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
 }
 
@@ -88,18 +87,18 @@ TEST_F(ViewerWindowTest, ALongerSampleTimeThinsTheFileAndKeepsTheFirstLine) {
   window->TrackBar1->setValue(300);
   RedrawDue();
   window->SampleTime->setValue(6);
-  EXPECT_TRUE(state().RepositionPending);
+  EXPECT_EQ(window->DrawnValue(1, 0), GeneratedValue(9710, 0));  // redrawn after the delay
   RedrawDue();
-  EXPECT_FALSE(state().RepositionPending);
   EXPECT_EQ(window->TrackBar1->value(), 319);  // line 9705 at the new step, was 9710
-  EXPECT_FALSE(window->Timer1->isActive());    // moving the track bar scheduled nothing
+  EXPECT_EQ(window->DrawnValue(1, 0), GeneratedValue(9705, 0));
+  EXPECT_EQ(window->DrawnValue(1, 1), GeneratedValue(9708, 0));
+  EXPECT_FALSE(window->Timer1->isActive());  // moving the track bar scheduled nothing
   // Every third line, each labelled with its own stamp: 6 s apart from the block's first line.
   ASSERT_NE(window->ViewerTimeAxis(), nullptr);
   const auto stamps = window->ViewerTimeAxis()->stamps;
   ASSERT_GE(stamps.size(), 2u);
   EXPECT_EQ(stamps[0], 8 * 3600 + 2 * 3000 * 3);
   EXPECT_EQ(stamps[1], 8 * 3600 + 2 * 3000 * 3 + 6);
-  EXPECT_EQ(state().TraceBuffer[1][1], GeneratedValue(9003, 0));
 }
 
 // Cycles that overran a 1 s sample time came every 2 s: the time labels are the lines' own
@@ -116,15 +115,15 @@ TEST_F(ViewerWindowTest, TimeLabelsAreTheLinesOwnStamps) {
 
 TEST_F(ViewerWindowTest, HidingTracesRescalesToTheOthers) {
   OpenGenerated({.addresses = {1, 2, 0, 0, 0, 0, 0, 0}, .lines = 100});
-  const int wideMin = window->Chart().RangeMin;
+  const int wideMin = window->Chart().RangeMin();
   window->AddRbt[2]->click();
-  EXPECT_EQ(state().TraceAddress[2], 0);
-  EXPECT_EQ(window->Chart().RangeMin, GeneratedValue(0, 0));
-  EXPECT_EQ(window->Chart().RangeMax, GeneratedValue(99, 0));
-  EXPECT_LT(wideMin, window->Chart().RangeMin);
+  EXPECT_EQ(window->DrawnStation(2), 0);
+  EXPECT_EQ(window->Chart().RangeMin(), GeneratedValue(0, 0));
+  EXPECT_EQ(window->Chart().RangeMax(), GeneratedValue(99, 0));
+  EXPECT_LT(wideMin, window->Chart().RangeMin());
   window->AddRbt[2]->click();
-  EXPECT_EQ(state().TraceAddress[2], 2);
-  EXPECT_EQ(window->Chart().RangeMin, wideMin);
+  EXPECT_EQ(window->DrawnStation(2), 2);
+  EXPECT_EQ(window->Chart().RangeMin(), wideMin);
 }
 
 TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
@@ -132,7 +131,7 @@ TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
   window->TrackBar1->setValue(600);
   RedrawDue();
   window->StartBtClick();  // END VIEW
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_EQ(window->StartBt->toolTip(), "Start record/View");
   EXPECT_EQ(Background(), Lime);
@@ -142,11 +141,11 @@ TEST_F(ViewerWindowTest, EndViewThenStartShowsTheSameWindowAgain) {
   EXPECT_TRUE(window->ComAddr[1]->isEnabled());
 
   window->StartBtClick();  // START
-  EXPECT_TRUE(state().RecRunning());
+  EXPECT_TRUE(window->RecRunning());
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
   EXPECT_TRUE(window->TrackBar1->isVisible());
   EXPECT_EQ(window->TrackBar1->value(), 600);
-  EXPECT_EQ(state().PointCount, 580);
+  EXPECT_EQ(window->PointsDrawn(), 580);
 }
 
 // Between END VIEW and START the user unticks a trace and changes an address box: START
@@ -158,13 +157,13 @@ TEST_F(ViewerWindowTest, StartAfterEndViewDrawsOnlyTheTickedTracesOfTheFile) {
   window->AddRbt[2]->click();
   window->ComAddr[3]->setValue(5);
   window->StartBtClick();  // START
-  EXPECT_EQ(state().Mode, RecorderMode::Viewing);
-  EXPECT_EQ(state().TraceAddress, (PerTrace<int>{0, 1, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(window->Chart().RangeMin, GeneratedValue(0, 0));
-  EXPECT_EQ(window->Chart().RangeMax, GeneratedValue(99, 0));
+  EXPECT_EQ(window->Mode(), RecorderMode::Viewing);
+  for (int n = 1; n <= TraceSlots; ++n) EXPECT_EQ(window->DrawnStation(n), n == 1 ? 1 : 0) << n;
+  EXPECT_EQ(window->Chart().RangeMin(), GeneratedValue(0, 0));
+  EXPECT_EQ(window->Chart().RangeMax(), GeneratedValue(99, 0));
   EXPECT_FALSE(window->ComAddr[3]->isEnabled());
   window->AddRbt[2]->click();
-  EXPECT_EQ(state().TraceAddress[2], 2);
+  EXPECT_EQ(window->DrawnStation(2), 2);
 }
 
 TEST_F(ViewerWindowTest, AFileCutByACrashOpensWithoutComplaint) {
@@ -173,8 +172,8 @@ TEST_F(ViewerWindowTest, AFileCutByACrashOpensWithoutComplaint) {
   EXPECT_EQ(window->StartBt->text(), "END VIEW");
   window->TrackBar1->setValue(600);
   RedrawDue();
-  EXPECT_EQ(state().PointCount, 580);
-  EXPECT_EQ(state().TraceBuffer[1][119 + 580], GeneratedValue(699, 0));
+  EXPECT_EQ(window->PointsDrawn(), 580);
+  EXPECT_EQ(window->DrawnValue(1, 579), GeneratedValue(699, 0));
 }
 
 struct RefusedCase {
@@ -196,7 +195,7 @@ TEST_P(RefusedFileTest, EndsInViewerStoppedWithStartDisabled) {
   window->ComAddr[4]->setValue(9);
   Open(path);
   EXPECT_EQ(Shown("Message"), QStringList{QString(GetParam().message) + " / Message"});
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
   EXPECT_EQ(Background(), Lime);
   EXPECT_EQ(window->StartBt->text(), "START");
   EXPECT_FALSE(window->StartBt->isEnabled());
@@ -241,7 +240,7 @@ TEST_F(ViewerWindowTest, ABrokenLineInAFarBlockEndsTheViewing) {
   RedrawDue();
   EXPECT_EQ(Shown("Message"), QStringList{"File Broken or Data incorrect! / Message"});
   EXPECT_EQ(window->StartBt->text(), "START");
-  EXPECT_FALSE(state().RecRunning());
+  EXPECT_FALSE(window->RecRunning());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The sampling engine's additions for vidava-record: taking a dropped station back (--rejoin),
+// The sampling engine through its listener and the wire: a recording's start and end, a cycle
+// cut short; and its additions for vidava-record: taking a dropped station back (--rejoin),
 // where a probe in the slot's place costs one exchange and a good answer puts the slot back in
-// use; and reading a station's status lamps once for its unit, which never drops it.
+// use, and reading a station's status lamps once for its unit, which never drops it.
 #include <gtest/gtest.h>
 
 #include "protocol/Frame.h"
@@ -14,18 +15,16 @@ using namespace vidava::recorder;
 namespace vidava::testing {
 namespace {
 
-class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
+class SamplingEngineTest : public ::testing::Test, private SamplingEngine::Listener {
  protected:
-  RejoinTest() {
+  SamplingEngineTest() {
     link.SetOnTrigger([this](ISerialLink*, uint16_t Msg, uint16_t handle, uint16_t Data) {
       engine.SerialLink1Trigger(Msg, handle, Data);
     });
     link.SetOpen(true);
     engine.Exchange().PortOpened();
     for (int a : {1, 2, 3}) bus.registers[a] = {{reg::PV, uint16_t(200 + a)}, {reg::SV, 300}};
-    state.TraceAddress = {0, 1, 2, 3, 0, 0, 0, 0, 0};
-    state.Mode = RecorderMode::Recording;
-    state.RecSlot = 1;
+    engine.Start({0, 1, 2, 3, 0, 0, 0, 0, 0});
   }
 
   // One cycle started by the sample timer; returns the stations asked, e.g. "01 02 03".
@@ -45,7 +44,7 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
     return asked;
   }
 
-  void SampleRead(int, int, int) override {}
+  void SampleRead(int slot, int pv, int) override { pvs[slot] = pv; }
   void StatusLampsRead(int slot, std::optional<uint16_t> value) override {
     lamps.emplace_back(slot, value);
   }
@@ -58,14 +57,66 @@ class RejoinTest : public ::testing::Test, private SamplingEngine::Listener {
 
   ScriptedLink link;
   FakeController bus{link};
-  TRecorderState state;
-  SamplingEngine engine{state, link, *this};
+  SamplingEngine engine{link, *this};
+  PerTrace<int> pvs{};  // each slot's last PV read
   int cycles = 0;
   std::vector<int> dropped, rejoined;
   std::vector<std::pair<int, std::optional<uint16_t>>> lamps;
 };
 
-TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
+TEST_F(SamplingEngineTest, NoSlotInUseStartsNothing) {
+  engine.Stop();
+  EXPECT_FALSE(engine.Start({}));
+  EXPECT_FALSE(engine.Running());
+  engine.SampleTick();
+  EXPECT_TRUE(bus.Run(64).empty());
+}
+
+// Failures in a row of an earlier recording count for nothing in the next: slot 2, three times
+// silent before STOP, is dropped after its fourth failure of the new one, not its first.
+TEST_F(SamplingEngineTest, StartForgetsTheFailuresOfTheLastRecording) {
+  bus.silent.insert(2);
+  engine.SampleTick();
+  EXPECT_EQ(bus.AnswerNext(), "01:4700/2");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(FakeController::Describe(bus.TakeRequest()), "02:4700/2");
+    link.FireActiveTimer();
+  }
+  EXPECT_EQ(engine.Failures(2), 3);
+  engine.Stop();
+  EXPECT_FALSE(link.TimerActive(engine.Exchange().TimeoutTrigger()));
+  bus.TakeRequest();
+  ASSERT_TRUE(engine.Start({0, 1, 2, 3, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(engine.Failures(2), 0);
+  EXPECT_EQ(Cycle(), "01 02 02 02 02 03");
+  EXPECT_EQ(dropped, std::vector<int>{2});
+}
+
+TEST_F(SamplingEngineTest, AReplyAfterStopIsNotTaken) {
+  engine.SampleTick();
+  EXPECT_EQ(FakeController::Describe(bus.TakeRequest()), "01:4700/2");
+  engine.Stop();
+  link.Deliver(FakeController::ReadReply(1, {250, 300}));
+  EXPECT_EQ(pvs[1], 0);
+  EXPECT_EQ(bus.TakeRequest(), "");
+  EXPECT_EQ(cycles, 0);
+}
+
+// vidava-record's gap line ends a cycle cut short: the next one asks the first slot again.
+TEST_F(SamplingEngineTest, ACycleCutShortStartsAgainAtTheFirstSlot) {
+  engine.SampleTick();
+  EXPECT_EQ(bus.AnswerNext(), "01:4700/2");
+  EXPECT_EQ(engine.AskedSlot(), 2);
+  engine.Exchange().Abandon();
+  bus.TakeRequest();
+  engine.RestartCycle();
+  EXPECT_EQ(engine.AskedSlot(), 1);
+  EXPECT_EQ(Cycle(), "01 02 03");
+  EXPECT_EQ(pvs, (PerTrace<int>{0, 201, 202, 203, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(cycles, 1);
+}
+
+TEST_F(SamplingEngineTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
   bus.silent.insert(2);
   EXPECT_EQ(Cycle(), "01 02 02 02 02 03");
   EXPECT_EQ(dropped, std::vector<int>{2});
@@ -73,7 +124,7 @@ TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
 
   engine.ProbeSlot(2, 2);
   EXPECT_EQ(Cycle(), "01 02 03");  // still silent: one time-out, and the cycle goes on
-  EXPECT_EQ(state.TraceAddress[2], 0);
+  EXPECT_EQ(engine.Addresses()[2], 0);
   EXPECT_EQ(Cycle(), "01 03");  // one attempt per probe
 
   bus.silent.clear();
@@ -81,25 +132,25 @@ TEST_F(RejoinTest, AProbeCostsOneExchangeAndAGoodAnswerTakesTheSlotBack) {
   engine.ProbeSlot(2, 2);
   EXPECT_EQ(Cycle(), "01 02 03");
   EXPECT_EQ(rejoined, std::vector<int>{2});
-  EXPECT_EQ(state.TraceAddress[2], 2);
-  EXPECT_EQ(state.TraceBuffer[2][state.PointCount], 222);
+  EXPECT_EQ(engine.Addresses()[2], 2);
+  EXPECT_EQ(pvs[2], 222);
   EXPECT_EQ(Cycle(), "01 02 03");
   EXPECT_EQ(cycles, 6);
 }
 
 // The first slot's probe, asked at the start of the next cycle; a bad answer ends the attempt.
-TEST_F(RejoinTest, ABadAnswerToAProbeLeavesTheSlotOut) {
+TEST_F(SamplingEngineTest, ABadAnswerToAProbeLeavesTheSlotOut) {
   bus.silent.insert(1);
   EXPECT_EQ(Cycle(), "01 01 01 01 02 03");
   bus.silent.clear();
   bus.badChecksum.insert(1);
   engine.ProbeSlot(1, 1);
   EXPECT_EQ(Cycle(), "01 02 03");
-  EXPECT_EQ(state.TraceAddress[1], 0);
+  EXPECT_EQ(engine.Addresses()[1], 0);
   EXPECT_TRUE(rejoined.empty());
 }
 
-TEST_F(RejoinTest, StatusLampsAreReadOnceAfterTheSlotsNextGoodReply) {
+TEST_F(SamplingEngineTest, StatusLampsAreReadOnceAfterTheSlotsNextGoodReply) {
   bus.registers[2][reg::StatusLamps] = 0x44;
   bus.silent.insert(2);
   engine.AskStatusLamps(2);
@@ -115,7 +166,7 @@ TEST_F(RejoinTest, StatusLampsAreReadOnceAfterTheSlotsNextGoodReply) {
 
 // No answer, or an exception reply, to the lamps' read is said and the cycle goes on: it is
 // no sample, so it neither counts towards a drop nor is asked again by the engine.
-TEST_F(RejoinTest, AFailedLampsReadDropsNothing) {
+TEST_F(SamplingEngineTest, AFailedLampsReadDropsNothing) {
   for (int i = 0; i < 5; ++i) {
     engine.AskStatusLamps(1);
     engine.SampleTick();
@@ -132,7 +183,7 @@ TEST_F(RejoinTest, AFailedLampsReadDropsNothing) {
   EXPECT_EQ(bus.Run(64), (std::vector<std::string>{"02:4700/2", "03:4700/2"}));
   EXPECT_EQ(lamps, (decltype(lamps)(6, {1, std::nullopt})));
   EXPECT_TRUE(dropped.empty());
-  EXPECT_EQ(state.TraceAddress[1], 1);
+  EXPECT_EQ(engine.Addresses()[1], 1);
   EXPECT_EQ(cycles, 6);
 }
 
