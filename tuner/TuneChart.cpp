@@ -18,7 +18,8 @@ Range DegreesRange(const std::vector<TuneChart::Trace>& traces) {
   double low = 1e300, high = -1e300;
   for (const auto& trace : traces)
     if (!trace.percentAxis)
-      for (const QPointF& p : trace.points) low = std::min(low, p.y()), high = std::max(high, p.y());
+      for (const QPointF& p : trace.points)
+        low = std::min(low, p.y()), high = std::max(high, p.y());
   if (low > high) return {0, 100};
   const double middle = (low + high) / 2, half = std::max(1.0, (high - low) / 2) * 1.1;
   return {middle - half, middle + half};

@@ -15,8 +15,8 @@ class TuneChart : public QWidget {
   struct Trace {
     QString name;
     QColor color;
-    bool percentAxis = false;  // the output: 0..100 % at the right
-    bool dashed = false;       // a model, drawn over what was measured
+    bool percentAxis = false;     // the output: 0..100 % at the right
+    bool dashed = false;          // a model, drawn over what was measured
     std::vector<QPointF> points;  // seconds, value
   };
 

@@ -42,8 +42,7 @@ QStringList SettingsCells(const QString& rule, int kp, int ki, int kd) {
 
 QStringList MetricsCells(const std::optional<tuning::StepMetrics>& m) {
   if (!m) return {"–", "–", "–", "–"};
-  return {m->rise ? Seconds(*m->rise) : "–",
-          QString::number(m->overshootPct, 'f', 1) + " %",
+  return {m->rise ? Seconds(*m->rise) : "–", QString::number(m->overshootPct, 'f', 1) + " %",
           m->settling ? Seconds(*m->settling) : "not settled",
           QString::number(m->iae, 'f', 0) + " °s"};
 }

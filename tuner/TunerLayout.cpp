@@ -77,26 +77,25 @@ void TVQR5::CreateSetupControls() {
   TuneVerifyStep = Named(Field(this, -100, 100, 5, " °"), "TuneVerifyStep", "Verify step");
   TuneVerifyBt = Named(new QPushButton("Verify", this), "TuneVerifyBt");
   TuneVerifyBt->setToolTip("A set-value step in PID mode, and back once settled");
-  const std::pair<const char*, const char*> captions[] = {
-      {"TuneAddrLabel", "Station"},
-      {"TuneFromLabel", "Output before"},
-      {"TuneToLabel", "Output after"},
-      {"TuneLimitLabel", "PV limit"}};
+  const std::pair<const char*, const char*> captions[] = {{"TuneAddrLabel", "Station"},
+                                                          {"TuneFromLabel", "Output before"},
+                                                          {"TuneToLabel", "Output after"},
+                                                          {"TuneLimitLabel", "PV limit"}};
   for (const auto& [name, text] : captions) Named(new QLabel(text, this), name);
   Named(new QLabel("Verify step", this), "TuneVerifyStepLabel");
 }
 
 void TVQR5::CreateResultControls() {
-  TuneStatus = Named(new QLabel("Set the station and the outputs, then START.", this),
-                     "TuneStatus", "Test status");
+  TuneStatus = Named(new QLabel("Set the station and the outputs, then START.", this), "TuneStatus",
+                     "Test status");
   TuneStatus->setFrameShape(QFrame::Panel);
   TuneStatus->setFrameShadow(QFrame::Sunken);
   TuneChartView = Named(new TuneChart(this), "TuneChart", "PV and output against time");
   TuneModel = Named(new QLabel(this), "TuneModel", "Fitted process model");
   TuneTable = Named(Table(this, {"Rule", "Prop. band", "Integral", "Derivative", "KP", "KI", "KD"}),
                     "TuneTable", "Suggested settings");
-  TuneResult = Named(Table(this, {"Verify", "Rise", "Overshoot", "Settling", "IAE"}),
-                     "TuneResult", "Verify results");
+  TuneResult = Named(Table(this, {"Verify", "Rise", "Overshoot", "Settling", "IAE"}), "TuneResult",
+                     "Verify results");
   TuneResult->setSelectionMode(QAbstractItemView::NoSelection);
   TuneResult->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }

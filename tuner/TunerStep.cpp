@@ -5,9 +5,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "serial/ISerialLink.h"
 #include "tuner/TuneChart.h"
 #include "tuner/TuneText.h"
-#include "serial/ISerialLink.h"
 #include "tuner/VQRTUNE.h"
 #include "ui/DialogService.h"
 
@@ -38,9 +38,10 @@ void TVQR5::TuneStartBtClick() {
   if (from == to) return TuneStatus->setText("The outputs before and after the step must differ.");
   const int station = TuneAddr->value();
   const QString question =
-      QString("Station %1 will be switched to MANUAL at %2 % output until its PV is steady, then "
-              "stepped to %3 %. A PV past %4 °, STOP or closing the window ends the test; its "
-              "control method and output are then put back as they were found.")
+      QString(
+          "Station %1 will be switched to MANUAL at %2 % output until its PV is steady, then "
+          "stepped to %3 %. A PV past %4 °, STOP or closing the window ends the test; its "
+          "control method and output are then put back as they were found.")
           .arg(station)
           .arg(from)
           .arg(to)
@@ -82,9 +83,9 @@ void TVQR5::Ended(const tuning::StepTestEngine::Outcome& outcome) {
     TuneStatus->setText(QString::fromStdString(outcome.reason) + restored);
   } else {
     ShowModel(outcome);
-    const QString found =
-        suggestions_.empty() ? "no rule keeps the overshoot within 10 % on this model"
-                             : "choose a row and Write it to the controller, then Verify";
+    const QString found = suggestions_.empty()
+                              ? "no rule keeps the overshoot within 10 % on this model"
+                              : "choose a row and Write it to the controller, then Verify";
     TuneStatus->setText((outcome.steady ? "Done: " : "Done (the PV had not settled): ") + found +
                         restored);
   }
@@ -101,7 +102,8 @@ void TVQR5::ShowModel(const tuning::StepTestEngine::Outcome& outcome) {
   const std::vector<double> response =
       tuning::ModelResponse(model, SteadyStart(outcome.samples), outcome.samples);
   std::vector<QPointF> curve;
-  for (size_t i = 0; i < response.size(); ++i) curve.emplace_back(outcome.samples[i].time, response[i]);
+  for (size_t i = 0; i < response.size(); ++i)
+    curve.emplace_back(outcome.samples[i].time, response[i]);
   TuneChartView->SetTrace(ModelTrace, std::move(curve));
 }
 

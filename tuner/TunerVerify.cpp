@@ -6,9 +6,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "serial/ISerialLink.h"
 #include "tuner/TuneChart.h"
 #include "tuner/TuneText.h"
-#include "serial/ISerialLink.h"
 #include "tuner/VQRTUNE.h"
 #include "ui/DialogService.h"
 
@@ -26,8 +26,9 @@ void TVQR5::TuneVerifyBtClick() {
   if (step == 0) return TuneStatus->setText("Give the verify step a size.");
   const int station = TuneAddr->value();
   const QString question =
-      QString("Station %1: its set value will be changed by %2 ° in PID mode, and put back once "
-              "the PV has settled (or on STOP); its control method is put back too.")
+      QString(
+          "Station %1: its set value will be changed by %2 ° in PID mode, and put back once "
+          "the PV has settled (or on STOP); its control method is put back too.")
           .arg(station)
           .arg(step);
   if (!Dialogs().Confirm(this, question, "Verify")) return;
@@ -73,8 +74,9 @@ void TVQR5::ShowResults() {
   TuneResult->setRowCount(0);
   for (size_t i = 0; i < verified_.size(); ++i) {
     const bool latest = i + 1 == verified_.size();
-    const QStringList cells = QStringList{(latest ? "latest: " : "previous: ") + verified_[i].what} +
-                              MetricsCells(verified_[i].metrics);
+    const QStringList cells =
+        QStringList{(latest ? "latest: " : "previous: ") + verified_[i].what} +
+        MetricsCells(verified_[i].metrics);
     TuneResult->insertRow(static_cast<int>(i));
     for (int column = 0; column < cells.size(); ++column)
       TuneResult->setItem(static_cast<int>(i), column, new QTableWidgetItem(cells[column]));

@@ -17,9 +17,10 @@ void TVQR5::TuneWriteBtClick() {
     return Dialogs().Message(this, "Choose a rule's row in the table first.", "Message");
   const tuning::Suggestion& s = suggestions_[index];
   const QString question =
-      QString("Write the %1 settings to station %2: KP = %3, KI = %4, KD = %5 (now %6, %7, %8)? "
-              "Each write is checked by the controller's echo; if one fails, those already "
-              "written are put back.")
+      QString(
+          "Write the %1 settings to station %2: KP = %3, KI = %4, KD = %5 (now %6, %7, %8)? "
+          "Each write is checked by the controller's echo; if one fails, those already "
+          "written are put back.")
           .arg(QString::fromStdString(s.rule))
           .arg(station_)
           .arg(s.kp)

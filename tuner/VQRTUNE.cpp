@@ -2,9 +2,9 @@
 #include "tuner/VQRTUNE.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 
@@ -91,9 +91,8 @@ void TVQR5::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Da
 
 void TVQR5::EnableControls() {
   const bool busy = Busy();
-  for (QWidget* control : std::initializer_list<QWidget*>{TuneAddr, TuneFrom, TuneTo, TuneLimit,
-                                                          TuneStartBt, TuneVerifyStep,
-                                                          TuneVerifyBt})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           TuneAddr, TuneFrom, TuneTo, TuneLimit, TuneStartBt, TuneVerifyStep, TuneVerifyBt})
     control->setEnabled(!busy);
   TuneWriteBt->setEnabled(!busy && !suggestions_.empty());
   TuneStopBt->setEnabled(step_.Running() || verify_.Running());

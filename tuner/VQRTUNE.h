@@ -108,7 +108,7 @@ class TVQR5 : public QWidget,
   bool closeWhenIdle_ = false;
   QElapsedTimer chartClock_;
 
-  int station_ = 0;  // of the test the table belongs to
+  int station_ = 0;                            // of the test the table belongs to
   std::optional<std::array<int, 3>> current_;  // KP, KI, KD found at the test's start
   std::vector<tuning::Suggestion> suggestions_;
   std::optional<tuning::Suggestion> writing_;

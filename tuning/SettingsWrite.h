@@ -26,8 +26,8 @@ class SettingsWrite {
 
   struct Outcome {
     bool done = false;
-    std::string reason;     // for the user, when not done
-    bool restored = true;   // after a failure: every changed register holds its former value
+    std::string reason;    // for the user, when not done
+    bool restored = true;  // after a failure: every changed register holds its former value
   };
 
   class Listener {

@@ -52,7 +52,7 @@ class StepTestEngine {
     bool steady = false;    // the PV settled after the step
     double pvAtLimit = 0;
     std::optional<std::array<int, 3>> pid;  // the KP, KI and KD words found, once read
-    std::vector<StepSample> samples;  // the steady start and the response
+    std::vector<StepSample> samples;        // the steady start and the response
   };
 
   class Listener {

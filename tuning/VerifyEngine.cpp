@@ -1,5 +1,6 @@
 #include "tuning/VerifyEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "protocol/RegisterMap.h"
@@ -113,7 +114,10 @@ void VerifyEngine::OnSample(int pv, int sv) {
   outcome_.sv.push_back(sv);
   stepPv_.push_back(pv / 10.0);
   listener_.Sampled(pv / 10.0, sv / 10.0, elapsed);
-  const bool steady = IsSteady(stepPv_) && HasAnswered(stepPv_);
+  // A PV that starts near the new set value need not move to have answered.
+  const double band = std::max(SettleDegrees, SettleShare * std::abs(setup_.stepDegrees));
+  const bool atTarget = std::abs(pv - sv) <= band * 10;
+  const bool steady = IsSteady(stepPv_) && (HasAnswered(stepPv_) || atTarget);
   if (!steady && elapsed <= setup_.maxSeconds) return;
   outcome_.steady = steady;
   Finish(End::Done, "");

@@ -37,8 +37,8 @@ class VerifyEngine {
     bool restored = false;  // set value and method are as they were found
     bool steady = false;    // the PV settled after the step
     double sampleSeconds = 1;
-    std::vector<int> pv, sv;                // tenths, one pair per sample period
-    std::optional<StepMetrics> metrics;     // the step's, once it was recorded
+    std::vector<int> pv, sv;             // tenths, one pair per sample period
+    std::optional<StepMetrics> metrics;  // the step's, once it was recorded
   };
 
   class Listener {

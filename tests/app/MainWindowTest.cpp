@@ -72,7 +72,7 @@ TEST_F(Shell, MenuAndToolBarInDesignOrder) {
   for (QAction* item : main.FUNCTION1->actions())
     connect << item->objectName() + "=" + item->text();
   EXPECT_EQ(connect, (QStringList{"MONITOR1=MONITOR", "RECODER1=RECODER", "ESTER1=TESTER",
-                                   "TUNING1=TUNING"}));
+                                  "TUNING1=TUNING"}));
   QStringList bar;
   for (QAction* item : main.ToolBar1->actions()) {
     QWidget* widget = main.ToolBar1->widgetForAction(item);
@@ -81,9 +81,8 @@ TEST_F(Shell, MenuAndToolBarInDesignOrder) {
   EXPECT_EQ(bar, (QStringList{"ToolButton1|", "ToolButton2|VQR COM PROTOCOL", "ToolButton9|",
                               "ToolButton3|VQR MONITOR", "ToolButton4|VQR RECODER",
                               "ToolButton5|SINGLE COMMAND TEST", "ToolButton11|VQR LOOP TUNING",
-                              "ToolButton10|",
-                              "ToolButton6|EXIT PROGRAM", "ToolButton7|ABOUT THIS PROGRAM",
-                              "ToolButton12|"}));
+                              "ToolButton10|", "ToolButton6|EXIT PROGRAM",
+                              "ToolButton7|ABOUT THIS PROGRAM", "ToolButton12|"}));
   for (int i = 0; i < main.ImageList1.size(); ++i)
     EXPECT_FALSE(main.ImageList1[i].pixmap(32, 32).isNull()) << "image " << i;
 }
