@@ -33,6 +33,7 @@ class ColourPanel;
 namespace vidava::recorder {
 
 class ChartCanvas;
+class LoopAnalysis;
 
 // The Recorder window "VQR TEMPERATURE RECORDER": up to eight stations sampled every 1 to 120
 // seconds and drawn as a trend chart, or a record file replayed in Viewer mode. It holds its
@@ -49,6 +50,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   TRecorderState& State() { return state_; }
   const SamplingEngine& Engine() const { return engine_; }
   const TrendChart& Chart() const { return chart_; }
+  const RecordViewer& Viewer() const { return viewer_; }
+  const QString& ViewPath() const { return viewPath_; }
 
   // Controls; those of slot n live at index n (1..8).
   QToolBar* ToolBar1 = nullptr;
@@ -72,6 +75,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   QWidget* SelPl = nullptr;
   PerTrace<QCheckBox*> AddRbt{};
   QTimer* Timer1 = nullptr;
+  QToolButton* AnalyseBt = nullptr;  // Viewer mode only
+  LoopAnalysis* Analysis = nullptr;
 
   // Event handlers.
   void FormShow();
