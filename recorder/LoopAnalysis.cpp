@@ -92,6 +92,7 @@ LoopAnalysis::LoopAnalysis(TVQR3& window) : QObject(&window), window_(window) {
 }
 
 void LoopAnalysis::Place(const QRect& chart, int labelBottom) {
+  button_->setFixedSize(window_.DrawBt->size());
   marks_->setGeometry(0, 0, chart.width(), chart.height());
   table_->setGeometry(chart.left(), labelBottom, chart.width(),
                       std::max(1, window_.height() - labelBottom));

@@ -21,13 +21,13 @@ constexpr int FieldPitch = 30;
 constexpr QRect StartBtRect{8, 134, 88, 30};
 constexpr QRect StopBtRect{104, 134, 88, 30};
 constexpr QRect WriteBtRect{8, 366, 184, 30};
-constexpr QRect VerifyStepRect{104, 500, 88, 24};
-constexpr QRect VerifyBtRect{8, 530, 184, 30};
+constexpr QRect VerifyStepRect{104, 522, 88, 24};
+constexpr QRect VerifyBtRect{8, 552, 184, 30};
 constexpr QRect StatusRect{200, 8, 592, 24};
 constexpr QRect ChartRect{200, 36, 592, 298};
 constexpr QRect ModelRect{200, 338, 592, 24};
-constexpr QRect TableRect{200, 366, 592, 128};
-constexpr QRect ResultRect{200, 500, 592, 92};
+constexpr QRect TableRect{200, 366, 592, 150};
+constexpr QRect ResultRect{200, 522, 592, 72};
 
 QTableWidget* Table(QWidget* parent, const QStringList& columns) {
   auto* table = new QTableWidget(0, static_cast<int>(columns.size()), parent);

@@ -41,6 +41,10 @@ class LoopAnalysisTest : public RecordWindowFixture {
 
 TEST_F(LoopAnalysisTest, ListsTheStepsOfTheShownTracesAsTheCommandLineDoes) {
   ASSERT_TRUE(window->AnalyseBt->isVisible());
+  std::cerr << "POS " << window->AnalyseBt->mapTo(window.get(), QPoint(0, 0)).x() << " "
+            << window->AnalyseBt->width() << " draw "
+            << window->DrawBt->mapTo(window.get(), QPoint(0, 0)).x() << " " << window->width()
+            << "\n";
   window->AnalyseBt->click();
   QTableWidget* table = window->Analysis->Table();
   EXPECT_TRUE(table->isVisible());

@@ -2,6 +2,7 @@
 // with its echo checks, STOP and closing that put the controller back, and verify's figures.
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QRegularExpression>
 
 #include "tests/tuner/TunerFixture.h"
 #include "tuner/TuneChart.h"
@@ -10,6 +11,27 @@ namespace vidava::testing {
 namespace {
 
 using TuningWindow = TunerFixture;
+
+// Every control is found by its name, and lies whole inside the window drawn for 800 x 600.
+TEST_F(TuningWindow, ControlsAreNamedAndInsideTheWindow) {
+  window->resize(800, 600);
+  QStringList names;
+  for (QWidget* control : window->findChildren<QWidget*>(QRegularExpression("^Tune"))) {
+    if (control->parentWidget() != window.get()) continue;
+    names << control->objectName();
+    EXPECT_EQ(control->accessibleDescription(), control->objectName());
+    EXPECT_TRUE(window->rect().contains(control->geometry()))
+        << control->objectName().toStdString();
+  }
+  for (const char* name : {"TuneAddr", "TuneFrom", "TuneTo", "TuneLimit", "TuneStartBt",
+                           "TuneStopBt", "TuneChart", "TuneStatus", "TuneModel", "TuneTable",
+                           "TuneWriteBt", "TuneVerifyStep", "TuneVerifyBt", "TuneResult"})
+    EXPECT_TRUE(names.contains(name)) << name;
+  EXPECT_EQ(window->windowTitle(), "VQR LOOP TUNING");
+  EXPECT_TRUE(link->Open());  // held while the window is open
+  EXPECT_FALSE(window->TuneStopBt->isEnabled());
+  EXPECT_FALSE(window->TuneWriteBt->isEnabled());  // nothing to write before a test
+}
 
 TEST_F(TuningWindow, StepTestFillsChartModelAndTableAndPutsTheControllerBack) {
   StepTest();
