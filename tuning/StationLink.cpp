@@ -66,6 +66,12 @@ void StationLink::OnTrigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data)
   handler(reply);
 }
 
+std::string WritesOffReason(int address) {
+  return "station " + std::to_string(address) +
+         " does not allow writes (its communication write permission is off): nothing was "
+         "written";
+}
+
 // Time-outs and bad replies count together.
 void StationLink::Failed() {
   if (++failures_ < MaxFailures) return Send();

@@ -61,4 +61,22 @@ class StationLink {
   int failures_ = 0;
 };
 
+// Why an engine that writes stops before it wrote anything: the controller's communication
+// write permission (471A) is off.
+std::string WritesOffReason(int address);
+
+// The end a failure gives an engine whose End names Refused, Lost and LinkFailed (a differing
+// echo counts as a lost controller: it is asked again until then).
+template <class End>
+End EndOf(StationLink::Failure failure) {
+  switch (failure) {
+    case StationLink::Failure::Refused:
+      return End::Refused;
+    case StationLink::Failure::LinkFailed:
+      return End::LinkFailed;
+    default:
+      return End::Lost;
+  }
+}
+
 }  // namespace vidava::tuning

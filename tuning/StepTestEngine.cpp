@@ -78,20 +78,14 @@ void StepTestEngine::Failed(StationLink::Failure failure, const std::string& rea
   if (phase_ == Phase::Restoring) return Restored(false);
   if (failure == StationLink::Failure::Refused && stopWith_)
     return Finish(*std::exchange(stopWith_, std::nullopt), "interrupted");
-  Finish(failure == StationLink::Failure::Refused ? End::Refused
-         : failure == StationLink::Failure::Lost  ? End::Lost
-                                                  : End::LinkFailed,
-         reason);
+  Finish(EndOf<End>(failure), reason);
 }
 
 // What Restore puts back: the control method and the output (471E; the manual output register
 // cannot be read, and in MANUAL the output is the manual output).
 void StepTestEngine::ReadOriginal() {
   Ask(ReadRequest(setup_.address, reg::ComWrite, 2), [this](const Reply& r) {
-    if (r.Word(0) == 0)
-      return Finish(End::Refused, "station " + std::to_string(setup_.address) +
-                                      " does not allow writes (its communication write "
-                                      "permission is off): nothing was written");
+    if (r.Word(0) == 0) return Finish(End::Refused, WritesOffReason(setup_.address));
     firmware_ = r.Word(1);
     Ask(ReadRequest(setup_.address, reg::ControlMethod, 2), [this](const Reply& r) {
       method_ = r.Word(0);

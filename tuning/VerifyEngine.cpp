@@ -58,18 +58,12 @@ void VerifyEngine::Ask(const std::string& frame, StationLink::ReplyHandler onRep
 void VerifyEngine::Failed(StationLink::Failure failure, const std::string& reason) {
   if (restoring_) return Restored(false);
   if (stopAsked_) return Finish(End::Interrupted, "interrupted");
-  Finish(failure == StationLink::Failure::Refused ? End::Refused
-         : failure == StationLink::Failure::Lost  ? End::Lost
-                                                  : End::LinkFailed,
-         reason);
+  Finish(EndOf<End>(failure), reason);
 }
 
 void VerifyEngine::ReadOriginal() {
   Ask(ReadRequest(setup_.address, reg::ComWrite, 1), [this](const Reply& r) {
-    if (r.Word(0) == 0)
-      return Finish(End::Refused, "station " + std::to_string(setup_.address) +
-                                      " does not allow writes (its communication write "
-                                      "permission is off): nothing was written");
+    if (r.Word(0) == 0) return Finish(End::Refused, WritesOffReason(setup_.address));
     Ask(ReadRequest(setup_.address, reg::ControlMethod, 1), [this](const Reply& r) {
       method_ = r.Word(0);
       Ask(ReadRequest(setup_.address, reg::SV, 1), [this](const Reply& r) {

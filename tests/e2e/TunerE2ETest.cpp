@@ -10,6 +10,7 @@
 #include "serial/TSerialLink.h"
 #include "tests/e2e/SimFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/tuner/LoopStation.h"
 #include "tuner/TuneChart.h"
 #include "tuner/TuneText.h"
 #include "tuner/VQRTUNE.h"
@@ -26,18 +27,7 @@ constexpr double SampleSeconds = 0.05;  // three model seconds
 class TunerOnSimulator : public SimFixture {
  protected:
   std::vector<sim::StationSetup> Stations() const override {
-    // Gain 2 degrees per percent, 30 s lag, 4 s dead time; PID holding 65.0 at 20 %.
-    sim::StationConfig config{1,
-                              NewFirmware,
-                              650,
-                              {{reg::ControlMethod, 0},
-                               {reg::SV, 650},
-                               {reg::KP, 555},
-                               {reg::KI, 77},
-                               {reg::KD, 2},
-                               {reg::ComWrite, 1}}};
-    config.process = {2, 30, 4, 0, 25};
-    return {{config, {}}};
+    return {{testing::LoopStation(), {}}};
   }
   sim::LineOptions Line() const override { return {0, true, Speed}; }
 

@@ -14,6 +14,7 @@
 #include "sim/Bus.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedLink.h"
+#include "tests/tuner/LoopStation.h"
 #include "tuner/VQRTUNE.h"
 
 namespace vidava::testing {
@@ -26,21 +27,10 @@ using namespace vidava::tuner;
 class TunerFixture : public ::testing::Test {
  protected:
   using Override = std::function<std::optional<std::string>(const std::string& frame)>;
-  static constexpr int KP = 555, KI = 77, KD = 2;
+  static constexpr int KP = LoopKP, KI = LoopKI, KD = LoopKD;
 
   TunerFixture() {
-    sim::StationConfig config{1,
-                              NewFirmware,
-                              650,
-                              {{reg::ControlMethod, 0},
-                               {reg::ManualOutput, 20},
-                               {reg::SV, 650},
-                               {reg::KP, KP},
-                               {reg::KI, KI},
-                               {reg::KD, KD},
-                               {reg::ComWrite, 1}}};
-    config.process = {2, 30, 4, 0, 25};
-    bus.Add(config);
+    bus.Add(LoopStation());
     bus.With(1, [](sim::Station& s) { return s.Step(3000), 0; });
     auto owned = std::make_unique<ScriptedLink>();
     link = owned.get();
