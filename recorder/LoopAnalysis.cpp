@@ -77,6 +77,7 @@ LoopAnalysis::LoopAnalysis(TVQR3& window) : QObject(&window), window_(window) {
   table_->setHorizontalHeaderLabels(
       {"#", "Station", "Time", "From", "To", "Rise", "Overshoot", "Settling", "IAE"});
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->hide();
