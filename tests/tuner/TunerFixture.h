@@ -40,8 +40,8 @@ class TunerFixture : public ::testing::Test {
   }
 
   bool Running() const { return window->TuneStopBt->isEnabled(); }
-  // Answers the window's frames as the station would (or as instead says) until done() or
-  // ten seconds have passed.
+  // Answers the window's frames as the station would (or as instead says; an empty answer lets
+  // the time-out come) until done() or ten seconds have passed.
   void RunUntil(const std::function<bool()>& done, const Override& instead = {}) {
     QElapsedTimer clock;
     clock.start();
@@ -54,7 +54,8 @@ class TunerFixture : public ::testing::Test {
           reply = "";
           for (const sim::Chunk& chunk : bus.Handle(frame)) *reply += chunk.bytes;
         }
-        link->Deliver(*reply);
+        // No answer: the reply time-out comes.
+        reply->empty() ? link->FireActiveTimer() : link->Deliver(*reply);
       }
     }
   }

@@ -119,36 +119,53 @@ TEST_F(TuningWindow, WriteWhoseEchoDiffersStopsAndPutsBackWhatItWrote) {
   EXPECT_EQ(Word(reg::KD), KD);
 }
 
+enum class Ending { Stop, Close, Limit, Lost };
+
 struct EndCase {
   const char* name;
-  bool close;  // closing the window rather than STOP
+  Ending ending;
+  const char* says;
 };
 
 class TuningEnd : public TunerFixture, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(TuningEnd, PutsMethodAndOutputBackDuringTheResponse) {
+// Each way a test ends while the response is recorded puts method and output back.
+TEST_P(TuningEnd, PutsMethodAndOutputBack) {
+  const Ending ending = GetParam().ending;
+  if (ending == Ending::Limit) window->TuneLimit->setValue(100);
   window->TuneStartBt->click();
   RunUntil([this] { return window->TuneStatus->text().startsWith("Recording the response"); });
   ASSERT_EQ(Word(reg::ControlMethod), 2);  // MANUAL during the test
-  if (GetParam().close) {
+  if (ending == Ending::Close) {
     window->close();
     EXPECT_TRUE(window->isVisible());  // until the controller is back
-  } else {
+  } else if (ending == Ending::Stop) {
     window->TuneStopBt->click();
   }
-  RunUntil([this] { return !Busy(); });
+  // A lost station misses three readings in a row, and answers again for the restore.
+  int silent = ending == Ending::Lost ? tuning::StationLink::MaxFailures : 0;
+  RunUntil([this] { return !Busy(); },
+           [&](const std::string&) -> std::optional<std::string> {
+             if (silent == 0) return std::nullopt;
+             --silent;
+             return std::string();
+           });
   EXPECT_EQ(Word(reg::ControlMethod), 0);
   EXPECT_EQ(Word(reg::ManualOutput), 20);
-  EXPECT_EQ(window->isVisible(), !GetParam().close);
-  EXPECT_EQ(link->Open(), !GetParam().close);
-  EXPECT_TRUE(
-      window->TuneStatus->text().contains("interrupted; control method and output restored"))
+  EXPECT_EQ(window->isVisible(), ending != Ending::Close);
+  EXPECT_EQ(link->Open(), ending != Ending::Close);
+  EXPECT_TRUE(window->TuneStatus->text().contains(GetParam().says))
       << window->TuneStatus->text().toStdString();
+  EXPECT_TRUE(window->TuneStatus->text().endsWith("; control method and output restored"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, TuningEnd,
-                         ::testing::Values(EndCase{"Stop", false}, EndCase{"Close", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TuningEnd,
+    ::testing::Values(EndCase{"Stop", Ending::Stop, "interrupted"},
+                      EndCase{"Close", Ending::Close, "interrupted"},
+                      EndCase{"Limit", Ending::Limit, "passed the limit of 100.0 degrees"},
+                      EndCase{"Lost", Ending::Lost, "station 1 stopped answering"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two verifies side by side; each leaves SV and the control method as it found them.
 TEST_F(TuningWindow, VerifyShowsItsFiguresBesideThePreviousOnes) {
@@ -176,6 +193,23 @@ TEST_F(TuningWindow, VerifyShowsItsFiguresBesideThePreviousOnes) {
   ASSERT_EQ(traces.size(), 2u);
   EXPECT_EQ(traces[1].points.front().y(), 65);
   EXPECT_EQ(traces[1].points.back().y(), 70);
+}
+
+// A station lost in the middle of a verify gets its set value back once it answers again.
+TEST_F(TuningWindow, VerifyOnALostStationPutsTheSetValueBack) {
+  window->TuneVerifyBt->click();
+  RunUntil([this] { return Word(reg::SV) == 700; });
+  int silent = tuning::StationLink::MaxFailures;
+  RunUntil([this] { return !Busy(); },
+           [&](const std::string&) -> std::optional<std::string> {
+             if (silent == 0) return std::nullopt;
+             --silent;
+             return std::string();
+           });
+  EXPECT_EQ(Word(reg::SV), 650);
+  EXPECT_EQ(Word(reg::ControlMethod), 0);
+  EXPECT_EQ(window->TuneStatus->text(),
+            "station 1 stopped answering; set value and control method restored");
 }
 
 }  // namespace
