@@ -48,9 +48,11 @@ void StationLink::OnTrigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data)
   const bool read = reply.function == FunctionRead && reply.valid;
   const bool refused =
       reply.function == FunctionReadRefused || reply.function == FunctionWriteRefused;
-  // A write's reply is its echo: a whole line that differs in its data only.
+  // A write's reply is its echo: a whole line with a good checksum that differs in its data
+  // only. A garbled one is asked again.
   const bool differs = write && !echo && differing_ == DifferingEcho::Report &&
-                       text.size() == frame_.size() && text.substr(0, 9) == frame_.substr(0, 9);
+                       text.size() == frame_.size() && text.substr(0, 9) == frame_.substr(0, 9) &&
+                       text.substr(13, 2) == FrameLRC(text);
   if (refused)
     return onFailure_(Failure::Refused, "station " + std::to_string(address_) +
                                             " refused the request " + frame_.substr(0, 13));
