@@ -3,10 +3,12 @@
 
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "serial/ISerialLink.h"
 #include "ui/LineSettings.h"
@@ -39,8 +41,24 @@ TVQR5::TVQR5(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
 }
 
 TVQR5::~TVQR5() {
+  if (Busy()) RestoreBeforeLeaving();
   // Stop the link's events reaching a half-destroyed window.
   link_->SetOnTrigger({});
+}
+
+// The program ends (its main window closed) while the controller is changed: it is put back
+// first, as far as it answers within a few time-outs.
+void TVQR5::RestoreBeforeLeaving() {
+  constexpr int MostMilliseconds = 15000;
+  TuneStopBtClick();
+  QEventLoop wait;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (!Busy()) wait.quit();
+  });
+  poll.start(20);
+  QTimer::singleShot(MostMilliseconds, &wait, &QEventLoop::quit);
+  wait.exec();
 }
 
 void TVQR5::showEvent(QShowEvent* event) {

@@ -86,6 +86,7 @@ class TVQR5 : public QWidget,
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
   // A close asked for while the controller is changed waits for the restore.
   void CloseWhenRestored();
+  void RestoreBeforeLeaving();
 
   // The step test (TunerStep.cpp).
   void Sampled(tuning::StepTestEngine::Phase phase, double pv, double elapsed) override;

@@ -40,7 +40,7 @@ class TunerOnSimulator : public SimFixture {
     ASSERT_TRUE(window_->SerialLink1().Open()) << Device();
   }
   void TearDown() override {
-    window_->close();
+    if (window_) window_->close();
     window_.reset();
     SimFixture::TearDown();
   }
@@ -96,6 +96,15 @@ TEST_F(TunerOnSimulator, StepTestWriteAndVerify) {
   ASSERT_EQ(window_->TuneResult->rowCount(), 1);
   EXPECT_EQ(Cell(window_->TuneResult, 0, 2), QString::number(steps[0].overshootPct, 'f', 1) + " %");
   EXPECT_EQ(window_->TuneResult->item(0, 1)->text(), MetricsCells(steps[0]).at(0));
+}
+
+// The program ends in the middle of a test (its main window closed): the window puts the
+// controller back before it goes.
+TEST_F(TunerOnSimulator, EndingTheProgramDuringATestRestoresTheController) {
+  window_->TuneStartBt->click();
+  ASSERT_TRUE(SpinUntil([this] { return Word(reg::ControlMethod) == 2; }, 10s));
+  window_.reset();
+  EXPECT_EQ(Word(reg::ControlMethod), 0);
 }
 
 }  // namespace
