@@ -42,8 +42,9 @@ std::unique_ptr<Application> CreateWindows(const LinkFactory& newLink) {
   app->TVQR4 = std::make_unique<vidava::TVQR4>(app->TVQR0.get());
   app->TVQR3 = std::make_unique<recorder::TVQR3>(*app->TVQR1, DesignLink(newLink, 1, true));
   app->TVQR1->SetScanLink(DesignLink(newLink, 1, true));
+  app->TVQR5 = std::make_unique<tuner::TVQR5>(*app->TVQR1, DesignLink(newLink, 1, false));
   app->TVQR0->SetToolWindows(
-      {app->TVQR1.get(), app->TVQR2.get(), app->TVQR4.get(), app->TVQR3.get()});
+      {app->TVQR1.get(), app->TVQR2.get(), app->TVQR4.get(), app->TVQR3.get(), app->TVQR5.get()});
   return app;
 }
 

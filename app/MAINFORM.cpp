@@ -16,6 +16,7 @@
 #include "recorder/VQRREC.h"
 #include "serial/ISerialLink.h"
 #include "tester/TesterPanel.h"
+#include "tuner/VQRTUNE.h"
 #include "ui/DialogService.h"
 #include "ui/ErrorBox.h"
 #include "ui/Jpeg.h"
@@ -53,7 +54,7 @@ TVQR0::TVQR0(std::unique_ptr<ISerialLink> link, QWidget* parent)
   Named(this, "TVQR0");
   setWindowTitle("VQR COMMUNICATION PROGRAM");
   setWindowIcon(QIcon(":/icons/monitor.png"));
-  for (const char* name : {"protocol", "monitor", "recorder", "tester", "exit", "about"})
+  for (const char* name : {"protocol", "monitor", "recorder", "tester", "exit", "about", "tuning"})
     ImageList1.append(QIcon(QString(":/icons/%1.png").arg(name)));
   CreateMenu();
   CreateClientControls();
@@ -69,10 +70,7 @@ TVQR0::~TVQR0() = default;
 void TVQR0::SetToolWindows(const ToolWindows& tools) {
   tools_ = tools;
   // The settings dialog's bus scan holds a port too: only while no tool holds one.
-  tools_.settings->ToolPortOpen = [this] {
-    return !AllClosed(
-        {link_.get(), &tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1()});
-  };
+  tools_.settings->ToolPortOpen = [this] { return !OthersClosed(&tools_.settings->ScanLink()); };
 }
 
 void TVQR0::CreateMenu() {
@@ -82,12 +80,14 @@ void TVQR0::CreateMenu() {
   MONITOR1 = NamedAction(FUNCTION1->addAction("MONITOR"), "MONITOR1");
   RECODER1 = NamedAction(FUNCTION1->addAction("RECODER"), "RECODER1");
   ESTER1 = NamedAction(FUNCTION1->addAction("TESTER"), "ESTER1");
+  TUNING1 = NamedAction(FUNCTION1->addAction("TUNING"), "TUNING1");
   EXIT1 = NamedAction(MainMenu1->addAction("EXIT"), "EXIT1");
   ABOUT1 = NamedAction(MainMenu1->addAction("ABOUT"), "ABOUT1");
   connect(PROTOCOL1, &QAction::triggered, this, &TVQR0::SetCommunication1Click);
   connect(MONITOR1, &QAction::triggered, this, &TVQR0::Monitor1Click);
   connect(RECODER1, &QAction::triggered, this, &TVQR0::Recorder1Click);
   connect(ESTER1, &QAction::triggered, this, &TVQR0::ToolButton5Click);
+  connect(TUNING1, &QAction::triggered, this, &TVQR0::Tuning1Click);
   connect(EXIT1, &QAction::triggered, this, &TVQR0::Exit1Click);
   connect(ABOUT1, &QAction::triggered, this, &TVQR0::About1Click);
 }
@@ -119,10 +119,11 @@ void TVQR0::CreateToolBar() {
   ToolButton3 = AddToolButton("ToolButton3", 1, "VQR MONITOR", &TVQR0::Monitor1Click);
   ToolButton4 = AddToolButton("ToolButton4", 2, "VQR RECODER", &TVQR0::Recorder1Click);
   ToolButton5 = AddToolButton("ToolButton5", 3, "SINGLE COMMAND TEST", &TVQR0::ToolButton5Click);
+  ToolButton11 = AddToolButton("ToolButton11", 6, "VQR LOOP TUNING", &TVQR0::Tuning1Click);
   AddDivider("ToolButton10");
   ToolButton6 = AddToolButton("ToolButton6", 4, "EXIT PROGRAM", &TVQR0::Exit1Click);
   ToolButton7 = AddToolButton("ToolButton7", 5, "ABOUT THIS PROGRAM", &TVQR0::About1Click);
-  AddDivider("ToolButton11");
+  AddDivider("ToolButton12");
 }
 
 QToolButton* TVQR0::AddToolButton(const QString& name, int imageIndex, const QString& hint,
@@ -187,34 +188,40 @@ void TVQR0::closeEvent(QCloseEvent* event) {
   Exit1Click();
 }
 
-bool TVQR0::AllClosed(std::initializer_list<const ISerialLink*> links) {
-  for (const ISerialLink* link : links)
-    if (link->Open()) return false;
+bool TVQR0::OthersClosed(const ISerialLink* own) const {
+  for (const ISerialLink* link :
+       {link_.get(), &tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1(),
+        &tools_.tuner->SerialLink1(), &tools_.settings->ScanLink()})
+    if (link != own && link->Open()) return false;
   return true;
 }
 
 void TVQR0::SetCommunication1Click() {
-  if (!AllClosed({link_.get(), &tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1()}))
+  if (!OthersClosed(&tools_.settings->ScanLink()))
     return Dialogs().Message(this, kBusyForSettings, "Message");
   BringForward(tools_.settings);
 }
 
 void TVQR0::Monitor1Click() {
-  if (!AllClosed({link_.get(), &tools_.recorder->SerialLink1(), &tools_.settings->ScanLink()}))
+  if (!OthersClosed(&tools_.monitor->SerialLink1()))
     return Dialogs().Message(this, kBusyForTool, "Message");
   BringForward(tools_.monitor);
 }
 
 void TVQR0::Recorder1Click() {
-  if (!AllClosed({link_.get(), &tools_.monitor->SerialLink1(), &tools_.settings->ScanLink()}))
+  if (!OthersClosed(&tools_.recorder->SerialLink1()))
     return Dialogs().Message(this, kBusyForTool, "Message");
   BringForward(tools_.recorder);
 }
 
-void TVQR0::ToolButton5Click() {
-  if (!AllClosed({&tools_.monitor->SerialLink1(), &tools_.recorder->SerialLink1(),
-                  &tools_.settings->ScanLink()}))
+void TVQR0::Tuning1Click() {
+  if (!OthersClosed(&tools_.tuner->SerialLink1()))
     return Dialogs().Message(this, kBusyForTool, "Message");
+  BringForward(tools_.tuner);
+}
+
+void TVQR0::ToolButton5Click() {
+  if (!OthersClosed(link_.get())) return Dialogs().Message(this, kBusyForTool, "Message");
   Image1->hide();
   TESTPL->show();
   ToolBar1->setEnabled(false);

@@ -3,7 +3,6 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -22,6 +21,9 @@ class TVQR3;
 namespace vidava::tester {
 class TesterPanel;
 }
+namespace vidava::tuner {
+class TVQR5;
+}
 
 namespace vidava {
 
@@ -35,6 +37,7 @@ struct ToolWindows {
   monitor::TVQR2* monitor = nullptr;
   TVQR4* about = nullptr;
   recorder::TVQR3* recorder = nullptr;
+  tuner::TVQR5* tuner = nullptr;
 };
 
 // The main window "VQR COMMUNICATION PROGRAM": the menu and tool bar that open every tool,
@@ -58,6 +61,7 @@ class TVQR0 : public QMainWindow {
   QAction* MONITOR1;
   QAction* RECODER1;
   QAction* ESTER1;
+  QAction* TUNING1;
   QAction* EXIT1;
   QAction* ABOUT1;
   QToolButton* ToolButton2;
@@ -66,11 +70,13 @@ class TVQR0 : public QMainWindow {
   QToolButton* ToolButton5;
   QToolButton* ToolButton6;
   QToolButton* ToolButton7;
+  QToolButton* ToolButton11;
 
   void SetCommunication1Click();
   void Monitor1Click();
   void Recorder1Click();
   void ToolButton5Click();
+  void Tuning1Click();
   void About1Click();
   void Exit1Click();
 
@@ -89,7 +95,8 @@ class TVQR0 : public QMainWindow {
                              void (TVQR0::*handler)());
   void AddDivider(const QString& name);
   void TesterClosed();
-  static bool AllClosed(std::initializer_list<const ISerialLink*> links);
+  // Every port but the one given (nullptr: the main window's own tester) is closed.
+  bool OthersClosed(const ISerialLink* own) const;
 
   std::unique_ptr<ISerialLink> link_;
   ToolWindows tools_;

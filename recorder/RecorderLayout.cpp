@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "recorder/ChartCanvas.h"
+#include "recorder/LoopAnalysis.h"
 #include "recorder/VQRREC.h"
 #include "ui/ColourPanel.h"
 #include "ui/Naming.h"
@@ -83,6 +84,8 @@ void TVQR3::CreateControls() {
   CreateAddressControls();
   CreateSampleControls();
   CreateChartControls();
+  Analysis = new LoopAnalysis(*this);
+  AnalyseBt = Analysis->Button();
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
 }
@@ -174,6 +177,7 @@ void TVQR3::Layout() {
   TimeLabel->setGeometry(chart.left(), labelTop, getLeft - chart.left(), labelRow);
   GetLabel->setGeometry(getLeft, labelTop, chart.right() - getLeft, labelRow);
   TrackBar1->setGeometry(chart.left(), labelTop, chart.width(), labelRow);
+  Analysis->Place(chart, labelTop + labelRow);
 }
 
 void TVQR3::ConnectHandlers() {

@@ -34,6 +34,7 @@ class ColourPanel;
 namespace vidava::recorder {
 
 class ChartCanvas;
+class LoopAnalysis;
 
 // What the Recorder is doing. The window's controls follow it; the panel behind START is red
 // in the busy ones (recording, loading, viewing).
@@ -70,6 +71,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   ISerialLink& SerialLink1() { return *link_; }
   const SamplingEngine& Engine() const { return engine_; }
   const TrendChart& Chart() const { return chart_; }
+  const RecordViewer& Viewer() const { return viewer_; }
+  const QString& ViewPath() const { return viewPath_; }
 
   RecorderMode Mode() const { return mode_; }
   bool RecRunning() const { return Running(mode_); }
@@ -101,6 +104,8 @@ class TVQR3 : public QWidget, private SamplingEngine::Listener {
   QWidget* SelPl = nullptr;
   PerTrace<QCheckBox*> AddRbt{};
   QTimer* Timer1 = nullptr;
+  QToolButton* AnalyseBt = nullptr;  // Viewer mode only
+  LoopAnalysis* Analysis = nullptr;
 
   // Event handlers.
   void FormShow();

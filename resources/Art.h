@@ -17,6 +17,7 @@ QImage ProtocolIcon();
 QImage MonitorIcon();
 QImage RecorderIcon();
 QImage TesterIcon();
+QImage TuningIcon();
 QImage ExitIcon();
 QImage AboutIcon();
 // The program's icon for desktop menus: the Monitor's icon at size x size pixels.

@@ -158,6 +158,25 @@ QImage TesterIcon() {
   return image;
 }
 
+QImage TuningIcon() {
+  QImage image = Canvas();
+  QPainter p(&image);
+  Prepare(p);
+  DrawScreen(p, QColor(0xe8, 0xf4, 0xfc));
+  // A set-value step and the PV answering it with a little overshoot.
+  p.setPen(QPen(kGreen, 1.5, Qt::DashLine));
+  p.drawPolyline(QPolygonF({QPointF(6, 18), QPointF(11, 18), QPointF(11, 10), QPointF(26, 10)}));
+  QPainterPath pv;
+  pv.moveTo(6, 18.5);
+  pv.lineTo(12, 18.5);
+  pv.cubicTo(14, 10, 15, 7, 18, 8.5);
+  pv.cubicTo(20, 9.5, 21, 10.5, 26, 10);
+  p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(pv);
+  return image;
+}
+
 QImage ExitIcon() {
   QImage image = Canvas();
   QPainter p(&image);

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   ok = ok && Logo().save(dir.filePath("pictures/logo.png"));
   const std::vector<std::pair<const char*, QImage>> icons = {
       {"protocol", ProtocolIcon()}, {"monitor", MonitorIcon()}, {"recorder", RecorderIcon()},
-      {"tester", TesterIcon()},     {"exit", ExitIcon()},       {"about", AboutIcon()}};
+      {"tester", TesterIcon()},     {"tuning", TuningIcon()},   {"exit", ExitIcon()},
+      {"about", AboutIcon()}};
   for (const auto& [name, icon] : icons)
     ok = ok && icon.save(dir.filePath(QString("icons/%1.png").arg(name)));
   // Installed under share/icons/hicolor for desktop menus.

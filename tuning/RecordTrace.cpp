@@ -76,6 +76,7 @@ StationTrace ReadStationTrace(const std::string& path, int address) {
     const bool good = data.kind == DataLine::Good;
     trace.pv.push_back(good ? data.values[group] : NoData);
     trace.sv.push_back(good ? SetValue(text, group) : NoData);
+    trace.times.emplace_back(good ? data.timeText : std::string_view());
   }
   return trace;
 }

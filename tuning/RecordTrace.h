@@ -12,6 +12,7 @@ struct StationTrace {
   int sampleSeconds = 1;
   // Tenths per data line; NoData where the station was dropped or the line is broken.
   std::vector<int> pv, sv;
+  std::vector<std::string> times;  // each line's time stamp as written; empty where broken
 };
 
 // Throws std::runtime_error with the reason for the user: the file is missing or unreadable,

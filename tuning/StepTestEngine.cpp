@@ -12,10 +12,6 @@ namespace vidava::tuning {
 
 namespace {
 
-// A reply time-out of about one second, as the Monitor's.
-constexpr uint16_t ReplyTimeoutTicks = 18;
-// Failed exchanges in a row after which the controller counts as lost.
-constexpr int MaxFailures = 3;
 constexpr int Manual = 2;
 
 std::string Degrees(double value) {
@@ -32,7 +28,10 @@ int Percent(double value) {
 }  // namespace
 
 StepTestEngine::StepTestEngine(ISerialLink& link, Listener& listener)
-    : link_(link), listener_(listener), exchange_(link, ReplyTimeoutTicks) {
+    : listener_(listener),
+      line_(link, clock_, [this](StationLink::Failure failure, const std::string& reason) {
+        Failed(failure, reason);
+      }) {
   QObject::connect(&sampleTimer_, &QTimer::timeout, [this] { Sample(); });
 }
 
@@ -42,6 +41,7 @@ double StepTestEngine::Now() const {
 
 void StepTestEngine::Start(const Setup& setup) {
   setup_ = setup;
+  line_.SetAddress(setup.address);
   outcome_ = {};
   settle_.clear();
   changed_ = false;
@@ -54,79 +54,38 @@ void StepTestEngine::Start(const Setup& setup) {
 
 void StepTestEngine::Stop() {
   if (!running_ || phase_ == Phase::Restoring) return;
-  if (exchange_.AwaitingReply()) {
+  if (line_.AwaitingReply()) {
     stopWith_ = End::Interrupted;
   } else {
     Finish(End::Interrupted, "interrupted");
   }
 }
 
-void StepTestEngine::Ask(const std::string& frame, Handler onReply) {
-  frame_ = frame;
-  onReply_ = std::move(onReply);
-  failures_ = 0;
-  Send();
-}
-
-void StepTestEngine::Send() {
-  sentAt_ = Now();
-  try {
-    exchange_.Send(frame_);
-  } catch (const SerialError& error) {
-    if (phase_ == Phase::Restoring) return Restored(false);
-    Finish(End::LinkFailed, std::string("the serial link failed: ") + error.what());
-  }
-}
-
 void StepTestEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data) {
-  const LineExchange::Event event = exchange_.OnTrigger(Msg, TriggerHandle, Data);
-  if (event == LineExchange::Event::Line) {
-    const std::string_view text = ReplyStart(exchange_.RxBuffer());
-    const Reply reply = ParseReply(text);
-    // Noise or another station's line is not the answer; the time-out decides.
-    if (!reply.hasColon || reply.address != setup_.address) return exchange_.WaitOn();
-    exchange_.Finish();
-    const bool echo = reply.function == FunctionWrite && text == exchange_.TxFrame();
-    const bool read = reply.function == FunctionRead && reply.valid;
-    const bool refused =
-        reply.function == FunctionReadRefused || reply.function == FunctionWriteRefused;
-    if (!echo && !read && !refused) return Failed();
+  line_.OnTrigger(Msg, TriggerHandle, Data);
+}
+
+// An answer that comes after Stop ends the test instead of going on.
+void StepTestEngine::Ask(const std::string& frame, StationLink::ReplyHandler onReply) {
+  line_.Ask(frame, [this, onReply = std::move(onReply)](const Reply& reply) {
     if (stopWith_ && phase_ != Phase::Restoring)
       return Finish(*std::exchange(stopWith_, std::nullopt), "interrupted");
-    if (refused) {
-      if (phase_ == Phase::Restoring) return Restored(false);
-      std::ostringstream why;
-      why << "station " << setup_.address << " refused the request " << frame_.substr(0, 13);
-      return Finish(End::Refused, why.str());
-    }
-    Answered(reply);
-  } else if (event == LineExchange::Event::TimedOut) {
-    Failed();
-  }
+    onReply(reply);
+  });
 }
 
-void StepTestEngine::Answered(const Reply& reply) {
-  failures_ = 0;
-  const Handler handler = onReply_;
-  handler(reply);
-}
-
-// Time-outs and bad replies count together; the same request goes out again until the
-// controller counts as lost.
-void StepTestEngine::Failed() {
-  if (++failures_ < MaxFailures) return Send();
+void StepTestEngine::Failed(StationLink::Failure failure, const std::string& reason) {
   if (phase_ == Phase::Restoring) return Restored(false);
-  Finish(End::Lost, "station " + std::to_string(setup_.address) + " stopped answering");
+  if (failure == StationLink::Failure::Refused && stopWith_)
+    return Finish(*std::exchange(stopWith_, std::nullopt), "interrupted");
+  Finish(EndOf<End>(failure), reason);
 }
 
 // What Restore puts back: the control method and the output (471E; the manual output register
 // cannot be read, and in MANUAL the output is the manual output).
 void StepTestEngine::ReadOriginal() {
   Ask(ReadRequest(setup_.address, reg::ComWrite, 2), [this](const Reply& r) {
-    if (r.Word(0) == 0)
-      return Finish(End::Refused, "station " + std::to_string(setup_.address) +
-                                      " does not allow writes (its communication write "
-                                      "permission is off): nothing was written");
+    if (r.Word(0) == 0) return Finish(End::Refused, WritesOffReason(setup_.address));
     firmware_ = r.Word(1);
     Ask(ReadRequest(setup_.address, reg::ControlMethod, 2), [this](const Reply& r) {
       method_ = r.Word(0);
@@ -134,7 +93,10 @@ void StepTestEngine::ReadOriginal() {
       Ask(ReadRequest(setup_.address, reg::OutputLevel, 1), [this](const Reply& r) {
         // Old firmware reports the output times the control period.
         output_ = IsNewFirmware(firmware_) ? r.Word(0) : double(r.Word(0)) / period_;
-        EnterManual();
+        Ask(ReadRequest(setup_.address, reg::KP, 3), [this](const Reply& r) {
+          outcome_.pid = {r.Word(0), r.Word(1), r.Word(2)};
+          EnterManual();
+        });
       });
     });
   });
@@ -154,14 +116,14 @@ void StepTestEngine::EnterManual() {
 }
 
 void StepTestEngine::Sample() {
-  if (!running_ || exchange_.AwaitingReply()) return;
+  if (!running_ || line_.AwaitingReply()) return;
   Ask(ReadRequest(setup_.address, reg::PV, 1),
       [this](const Reply& r) { OnSample(static_cast<int16_t>(r.Word(0)) / 10.0); });
 }
 
 void StepTestEngine::OnSample(double pv) {
   // The controller reads its PV when the request arrives, not when its reply has crossed back.
-  const double now = sentAt_;
+  const double now = line_.SentAt();
   const bool stepping = phase_ == Phase::Stepping;
   listener_.Sampled(phase_, pv, now - phaseStart_);
   phasePv_.push_back(pv);
@@ -217,7 +179,7 @@ void StepTestEngine::Restore() {
 void StepTestEngine::Restored(bool ok) {
   outcome_.restored = ok;
   running_ = false;
-  exchange_.Abandon();
+  line_.Abandon();
   listener_.Ended(outcome_);
 }
 

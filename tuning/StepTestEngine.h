@@ -2,15 +2,15 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "protocol/Frame.h"
-#include "serial/LineExchange.h"
 #include "tuning/Fopdt.h"
+#include "tuning/StationLink.h"
 
 namespace vidava {
 class ISerialLink;
@@ -51,7 +51,8 @@ class StepTestEngine {
     bool restored = false;  // method and output are as they were found
     bool steady = false;    // the PV settled after the step
     double pvAtLimit = 0;
-    std::vector<StepSample> samples;  // the steady start and the response
+    std::optional<std::array<int, 3>> pid;  // the KP, KI and KD words found, once read
+    std::vector<StepSample> samples;        // the steady start and the response
   };
 
   class Listener {
@@ -70,15 +71,12 @@ class StepTestEngine {
   // Ends the test at the next chance (after the exchange on the line), restoring.
   void Stop();
   void SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16_t Data);
-  LineExchange& Exchange() { return exchange_; }
+  LineExchange& Exchange() { return line_.Exchange(); }
   bool Running() const { return running_; }
 
  private:
-  using Handler = std::function<void(const Reply&)>;
-  void Ask(const std::string& frame, Handler onReply);
-  void Send();
-  void Answered(const Reply& reply);
-  void Failed();
+  void Ask(const std::string& frame, StationLink::ReplyHandler onReply);
+  void Failed(StationLink::Failure failure, const std::string& reason);
   void ReadOriginal();
   void EnterManual();
   void Sample();
@@ -88,18 +86,12 @@ class StepTestEngine {
   void Restored(bool ok);
   double Now() const;
 
-  ISerialLink& link_;
   Listener& listener_;
-  LineExchange exchange_;
-  QTimer sampleTimer_;
   QElapsedTimer clock_;
+  StationLink line_;
+  QTimer sampleTimer_;
   Setup setup_;
   bool running_ = false;
-
-  std::string frame_;
-  double sentAt_ = 0;  // when frame_ last went out
-  Handler onReply_;
-  int failures_ = 0;
 
   Phase phase_ = Phase::Checking;
   int method_ = 0;

@@ -27,14 +27,15 @@ using testing::ScriptedLink;
 
 TEST_F(Shell, CreatesTheWindowsInOrderScaledToA1024PixelScreen) {
   EXPECT_EQ(ScreenWidth, 1024);
-  // Links are asked for by the main window, the Monitor, the Recorder, then the settings
-  // dialog's scan, each with its window's design values.
-  ASSERT_EQ(links.size(), 4u);
+  // Links are asked for by the main window, the Monitor, the Recorder, the settings dialog's
+  // scan, then the Tuning window, each with its window's design values.
+  ASSERT_EQ(links.size(), 5u);
   EXPECT_TRUE(TesterLink().AutoOpen());
   EXPECT_EQ(TesterLink().StopBits(), 1);
   EXPECT_FALSE(MonitorLink().AutoOpen());
   EXPECT_EQ(MonitorLink().StopBits(), 0);
   EXPECT_TRUE(RecorderLink().AutoOpen());
+  EXPECT_FALSE(TuningLink().AutoOpen());
   for (auto* link : links) {
     EXPECT_FALSE(link->Open());
     EXPECT_EQ(link->Baud(), 9600);
@@ -51,7 +52,7 @@ TEST_F(Shell, CreatesTheWindowsInOrderScaledToA1024PixelScreen) {
   EXPECT_FALSE(main.Image1->pixmap().isNull());
 }
 
-TEST_F(Shell, CaptionsOfTheFiveWindows) {
+TEST_F(Shell, CaptionsOfTheSixWindows) {
   SetUpApplicationLook();
   EXPECT_EQ(QApplication::applicationName(), "VQR Communication Program");
   EXPECT_EQ(app->TVQR0->windowTitle(), "VQR COMMUNICATION PROGRAM");
@@ -59,6 +60,7 @@ TEST_F(Shell, CaptionsOfTheFiveWindows) {
   EXPECT_EQ(app->TVQR2->windowTitle(), "VQR MONITOR PROGRAM");
   EXPECT_EQ(app->TVQR4->windowTitle(), "ABOUT");
   EXPECT_EQ(app->TVQR3->windowTitle(), "VQR TEMPERATURE RECORDER");
+  EXPECT_EQ(app->TVQR5->windowTitle(), "VQR LOOP TUNING");
 }
 
 TEST_F(Shell, MenuAndToolBarInDesignOrder) {
@@ -69,7 +71,8 @@ TEST_F(Shell, MenuAndToolBarInDesignOrder) {
   QStringList connect;
   for (QAction* item : main.FUNCTION1->actions())
     connect << item->objectName() + "=" + item->text();
-  EXPECT_EQ(connect, (QStringList{"MONITOR1=MONITOR", "RECODER1=RECODER", "ESTER1=TESTER"}));
+  EXPECT_EQ(connect, (QStringList{"MONITOR1=MONITOR", "RECODER1=RECODER", "ESTER1=TESTER",
+                                  "TUNING1=TUNING"}));
   QStringList bar;
   for (QAction* item : main.ToolBar1->actions()) {
     QWidget* widget = main.ToolBar1->widgetForAction(item);
@@ -77,14 +80,14 @@ TEST_F(Shell, MenuAndToolBarInDesignOrder) {
   }
   EXPECT_EQ(bar, (QStringList{"ToolButton1|", "ToolButton2|VQR COM PROTOCOL", "ToolButton9|",
                               "ToolButton3|VQR MONITOR", "ToolButton4|VQR RECODER",
-                              "ToolButton5|SINGLE COMMAND TEST", "ToolButton10|",
-                              "ToolButton6|EXIT PROGRAM", "ToolButton7|ABOUT THIS PROGRAM",
-                              "ToolButton11|"}));
+                              "ToolButton5|SINGLE COMMAND TEST", "ToolButton11|VQR LOOP TUNING",
+                              "ToolButton10|", "ToolButton6|EXIT PROGRAM",
+                              "ToolButton7|ABOUT THIS PROGRAM", "ToolButton12|"}));
   for (int i = 0; i < main.ImageList1.size(); ++i)
     EXPECT_FALSE(main.ImageList1[i].pixmap(32, 32).isNull()) << "image " << i;
 }
 
-enum class Tool { None, Tester, Monitor, Recorder, Settings, Scan };
+enum class Tool { None, Tester, Monitor, Recorder, Tuning, Settings, Scan };
 
 struct OneToolCase {
   const char* name;
@@ -107,6 +110,8 @@ class OneTool : public testing::PtyShellFixture, public ::testing::WithParamInte
         return &app->TVQR2->SerialLink1();
       case Tool::Recorder:
         return &app->TVQR3->SerialLink1();
+      case Tool::Tuning:
+        return &app->TVQR5->SerialLink1();
       case Tool::Scan:
         return &app->TVQR1->ScanLink();
       default:
@@ -121,6 +126,8 @@ class OneTool : public testing::PtyShellFixture, public ::testing::WithParamInte
         return app->TVQR0->MONITOR1;
       case Tool::Recorder:
         return app->TVQR0->RECODER1;
+      case Tool::Tuning:
+        return app->TVQR0->TUNING1;
       default:
         return app->TVQR0->PROTOCOL1;
     }
@@ -133,6 +140,8 @@ class OneTool : public testing::PtyShellFixture, public ::testing::WithParamInte
         return app->TVQR2->isVisible();
       case Tool::Recorder:
         return app->TVQR3->isVisible();
+      case Tool::Tuning:
+        return app->TVQR5->isVisible();
       default:
         return app->TVQR1->isVisible();
     }
@@ -174,6 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                       OneToolCase{"ScanBlocksMonitor", Tool::Scan, Tool::Monitor, kOther},
                       OneToolCase{"ScanBlocksRecorder", Tool::Scan, Tool::Recorder, kOther},
                       OneToolCase{"ScanBlocksTester", Tool::Scan, Tool::Tester, kOther},
+                      OneToolCase{"TuningBlocksMonitor", Tool::Tuning, Tool::Monitor, kOther},
+                      OneToolCase{"TuningBlocksRecorder", Tool::Tuning, Tool::Recorder, kOther},
+                      OneToolCase{"TuningBlocksTester", Tool::Tuning, Tool::Tester, kOther},
+                      OneToolCase{"TuningBlocksSettings", Tool::Tuning, Tool::Settings, kAny},
+                      OneToolCase{"MonitorBlocksTuning", Tool::Monitor, Tool::Tuning, kOther},
+                      OneToolCase{"RecorderBlocksTuning", Tool::Recorder, Tool::Tuning, kOther},
+                      OneToolCase{"TesterBlocksTuning", Tool::Tester, Tool::Tuning, kOther},
+                      OneToolCase{"ScanBlocksTuning", Tool::Scan, Tool::Tuning, kOther},
+                      OneToolCase{"TuningAgain", Tool::Tuning, Tool::Tuning, ""},
+                      OneToolCase{"IdleTuning", Tool::None, Tool::Tuning, ""},
                       OneToolCase{"TesterAgain", Tool::Tester, Tool::Tester, ""},
                       OneToolCase{"MonitorAgain", Tool::Monitor, Tool::Monitor, ""},
                       OneToolCase{"RecorderAgain", Tool::Recorder, Tool::Recorder, ""},

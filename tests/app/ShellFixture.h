@@ -14,7 +14,7 @@
 
 namespace vidava::testing {
 
-// The program's five windows on scripted links, in an empty working directory.
+// The program's six windows on scripted links, in an empty working directory.
 class ShellFixture : public TempWorkDir {
  protected:
   void SetUp() override {
@@ -29,13 +29,14 @@ class ShellFixture : public TempWorkDir {
   ScriptedLink& TesterLink() { return *links.at(0); }
   ScriptedLink& MonitorLink() { return *links.at(1); }
   ScriptedLink& RecorderLink() { return *links.at(2); }
+  ScriptedLink& TuningLink() { return *links.at(4); }  // after the settings dialog's scan
 
   std::vector<ScriptedLink*> links;  // in the order the windows asked for them
   ScriptedDialogs dialogs;
   std::unique_ptr<Application> app;
 };
 
-// The five windows on real serial links, COM1 mapped to a pseudo-terminal.
+// The six windows on real serial links, COM1 mapped to a pseudo-terminal.
 class PtyShellFixture : public TempWorkDir {
  protected:
   void SetUp() override {
