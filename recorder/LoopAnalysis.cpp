@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
@@ -40,8 +41,8 @@ class StepMarks : public QWidget {
     const QImage& image = window_.Chart().Image();
     const RecordViewer& viewer = window_.Viewer();
     const int fileStep = std::max(1, viewer.Header().FileSampleTime);
-    const int k = std::max(1, window_.State().SampleSeconds / fileStep);
-    if (image.isNull() || window_.State().Mode != RecorderMode::Viewing) return;
+    const int k = std::max(1, window_.SampleTime->value() / fileStep);
+    if (image.isNull() || window_.Mode() != RecorderMode::Viewing) return;
     // Where the canvas draws the image: fitted into it, centred.
     const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
     const QPointF origin((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0);
@@ -51,7 +52,7 @@ class StepMarks : public QWidget {
     const double bottom = origin.y() + window_.Chart().BottomEdge() * scale;
     for (size_t n = 0; n < analysis_.Steps().size(); ++n) {
       const int64_t point = (analysis_.Steps()[n].metrics.at - viewer.ViewPosition()) / k;
-      if (point < 0 || point >= window_.State().PointCount) continue;
+      if (point < 0 || point >= window_.PointsDrawn()) continue;
       const double x = origin.x() + window_.Chart().PointX(static_cast<int>(point)) * scale;
       p.drawLine(QPointF(x, origin.y()), QPointF(x, bottom));
       p.drawText(QPointF(x + 3, origin.y() + p.fontMetrics().ascent() + 2), QString::number(n + 1));
@@ -101,7 +102,7 @@ void LoopAnalysis::Place(const QRect& chart, int labelBottom) {
 
 void LoopAnalysis::Toggle(bool on) {
   if (!on) return Hide();
-  if (window_.State().Mode != RecorderMode::Viewing) {
+  if (window_.Mode() != RecorderMode::Viewing) {
     button_->setChecked(false);
     return Dialogs().Message(&window_, "Open a record file in the Viewer first.", "Message");
   }
@@ -123,7 +124,7 @@ void LoopAnalysis::Analyse() {
   steps_.clear();
   const std::string path = window_.ViewPath().toStdString();
   for (int n = 1; n <= TraceSlots; ++n) {
-    const int address = window_.State().TraceAddress[n];
+    const int address = window_.DrawnStation(n);
     if (address == 0 || !window_.AddRbt[n]->isChecked()) continue;
     try {
       const tuning::StationTrace trace = tuning::ReadStationTrace(path, address);
