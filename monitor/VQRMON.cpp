@@ -133,7 +133,7 @@ void TVQR2::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandl
 }
 
 void TVQR2::Timer1Timer() {
-  if (engine_->State().ConnectedCount == 0) return;
+  if (engine_->ConnectedCount() == 0) return;
   if (!engine_->Exchange().AwaitingReply()) return engine_->SendNextRequest();
   TrendTick();
 }

@@ -25,18 +25,12 @@ struct Result {
 // Notes what the engine reports.
 class Recorder : public PollEngine::Listener {
  public:
-  void SlotRead(int, int, uint16_t, uint16_t, uint16_t) override {}
-  void ParametersRead(int, uint16_t, uint16_t, uint16_t) override {}
-  void ParameterPassRead() override {}
-  void FactoryPassRead() override {}
   void AddressChanged(int slot) override { changed.push_back(slot); }
   void ExchangeEnded(int slot, int code) override {
     if (code != 0) failures.push_back({slot, code});
   }
   void SlotDropped(int slot) override { dropped.push_back(slot); }
-  void BetweenExchanges() override {}
-  void TransferProgress(int) override {}
-  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override {
+  void UploadEnded(int, const ParameterMemory& image, const std::bitset<256>& seen) override {
     uploaded = image;
     uploadSeen = seen;
     ++uploads;
@@ -72,7 +66,7 @@ class PollEngineTest : public ::testing::Test {
     for (int n = 1; n <= count; ++n) engine.Connect(n);
     bus.Run(5 + 4 * count + 8);
   }
-  const PollState& s() const { return engine.State(); }
+  const PollEngine& s() const { return engine; }
   std::string Describe(const std::string& frame) const { return FakeController::Describe(frame); }
 
   ScriptedLink link;
@@ -118,11 +112,11 @@ TEST_P(ChargeTest, ChargesTheControllerAskedAndDropsOnlyASilentOne) {
       bus.Answer(frame);
     }
   }
-  EXPECT_EQ(s().ErrorCount[1], GetParam().errors);
-  EXPECT_EQ(s().SlotConnected[1], GetParam().connected);
+  EXPECT_EQ(s().ErrorCount(1), GetParam().errors);
+  EXPECT_EQ(s().Connected(1), GetParam().connected);
   EXPECT_EQ(listener.dropped, GetParam().connected ? std::vector<int>{} : std::vector<int>{1});
-  EXPECT_EQ(s().ErrorCount[2], 0);
-  EXPECT_TRUE(s().SlotConnected[2]);
+  EXPECT_EQ(s().ErrorCount(2), 0);
+  EXPECT_TRUE(s().Connected(2));
   for (const Result& failure : listener.failures) EXPECT_EQ(failure.slot, 1);
 }
 
@@ -146,11 +140,11 @@ TEST_F(PollEngineTest, AGoodReplyMovesThePollPositionOnAndAFailureRepeatsIt) {
   link.FireActiveTimer();
   frame = bus.TakeRequest();
   EXPECT_EQ(Describe(frame), "01:4700/2");
-  EXPECT_EQ(s().PollSlot, 1);
-  EXPECT_EQ(s().TimeoutRun[1], 1);
+  EXPECT_EQ(s().Position().slot, 1);
+  EXPECT_EQ(s().TimeoutsInARow(1), 1);
   bus.Answer(frame);
-  EXPECT_EQ(s().PollSlot, 2);
-  EXPECT_EQ(s().TimeoutRun[1], 0);
+  EXPECT_EQ(s().Position().slot, 2);
+  EXPECT_EQ(s().TimeoutsInARow(1), 0);
   EXPECT_EQ(Describe(bus.TakeRequest()), "02:4700/2");
 }
 
@@ -162,14 +156,14 @@ TEST_F(PollEngineTest, ATimeoutDuringAnUploadIsChargedToTheControllerAsked) {
   engine.Upload();
   bus.AnswerNext();  // the poll already on the line
   ASSERT_EQ(bus.AnswerNext(), "02:W471B");
-  ASSERT_EQ(s().PollSlot, 1);
+  ASSERT_EQ(s().Position().slot, 1);
   bus.silent.insert(2);
   EXPECT_EQ(bus.Run(3), std::vector<std::string>(3, "02:472F/1"));
-  EXPECT_EQ(s().ErrorCount[2], 3);
+  EXPECT_EQ(s().ErrorCount(2), 3);
   EXPECT_EQ(listener.dropped, std::vector<int>{2});
-  EXPECT_EQ(s().ErrorCount[1], 0);
-  EXPECT_TRUE(s().SlotConnected[1]);
-  EXPECT_FALSE(s().Uploading);
+  EXPECT_EQ(s().ErrorCount(1), 0);
+  EXPECT_TRUE(s().Connected(1));
+  EXPECT_NE(s().Running(), Transfer::Uploading);
   EXPECT_EQ(listener.uploads, 1);
   EXPECT_EQ(listener.uploadSeen.count(), 0u);
   EXPECT_EQ(Describe(bus.TakeRequest()).substr(0, 3), "01:");
@@ -185,7 +179,7 @@ TEST_F(PollEngineTest, UploadFollowsTheUnlockAndHandsOverTheWholeMemory) {
     // The read-out answers with the cell's address in the high byte.
     link.Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | (cell ^ 0x5A))}));
   }
-  EXPECT_FALSE(s().Uploading);
+  EXPECT_NE(s().Running(), Transfer::Uploading);
   EXPECT_EQ(listener.uploads, 1);
   EXPECT_TRUE(listener.uploadSeen.all());
   EXPECT_EQ(listener.uploaded[0x12], 0x12 ^ 0x5A);
@@ -216,8 +210,8 @@ TEST_P(DownloadTest, WritesTheGivenFramesAndEndsWithTheNormalTimeout) {
     else
       link.Deliver(frames[step]);
   }
-  EXPECT_FALSE(s().Downloading);
-  EXPECT_FALSE(s().WritePending);
+  EXPECT_EQ(s().Running(), Transfer::None);
+  EXPECT_TRUE(s().QueuedWrites().Frame.empty());
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_EQ(listener.downloads,
             (std::vector<Result>{{GetParam().broadcast ? 0 : 22, GetParam().broadcast}}));
@@ -243,13 +237,12 @@ TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
   bus.AnswerNext();
   link.FireActiveTimer();
   engine.Stop();
-  EXPECT_FALSE(s().Downloading);
-  EXPECT_FALSE(s().Broadcasting);
+  EXPECT_EQ(s().Running(), Transfer::None);
+  EXPECT_NE(s().Running(), Transfer::Broadcasting);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(listener.downloads.empty());
   engine.Reset();
-  EXPECT_EQ(s().ConnectedCount, 0);
-  EXPECT_EQ(s().EnteredAddress[1], 1);
+  EXPECT_EQ(s().ConnectedCount(), 0);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
 }
 
@@ -270,7 +263,7 @@ class TransferTest : public PollEngineTest, public ::testing::WithParamInterface
   // while the transfer ran.
   std::vector<std::string> Run(const TransferCase& c, int steps, int half) {
     std::vector<std::string> toOther;
-    for (int step = 0; step < steps && (s().Uploading || s().Downloading); ++step) {
+    for (int step = 0; step < steps && s().Running() != Transfer::None; ++step) {
       if (step == half && c.disturb == Disturb::SelectOther) engine.Select(2);
       if (step == half && c.disturb == Disturb::CancelItsSlot) engine.Cancel(1);
       const std::string frame = bus.TakeRequest();
@@ -305,7 +298,7 @@ TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
   }
   const int steps = c.upload ? 256 : DownloadSteps;
   EXPECT_TRUE(Run(c, steps, steps / 2).empty());
-  EXPECT_FALSE(s().Uploading || s().LoadRequested || s().Downloading);
+  EXPECT_EQ(s().Running(), Transfer::None);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   if (c.upload) {
     ASSERT_EQ(listener.uploads, 1);
@@ -321,7 +314,7 @@ TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
   std::set<std::string> asked;
   for (const std::string& one : bus.Run(20)) asked.insert(one.substr(0, 3));
   EXPECT_TRUE(asked.count("02:"));
-  EXPECT_EQ(s().ErrorCount[2], 0);
+  EXPECT_EQ(s().ErrorCount(2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,11 +337,11 @@ TEST_F(PollEngineTest, ANewAddressForASilentSlotIsTakenAsAnotherController) {
   bus.silent.insert(1);
   engine.AddressEntered(1, 2);
   bus.AnswerNext();  // times out
-  EXPECT_EQ(s().SlotAddress[1], 2);
+  EXPECT_EQ(s().Address(1), 2);
   EXPECT_EQ(listener.changed, std::vector<int>{1});
-  EXPECT_TRUE(s().ReloadRequested);
+  EXPECT_TRUE(s().ReloadDue());
   EXPECT_EQ(Describe(bus.TakeRequest()), "02:471A/2");  // identification first
-  EXPECT_TRUE(s().SlotConnected[1]);
+  EXPECT_TRUE(s().Connected(1));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Selecting, connecting, cancelling; the window's reset; the port that cannot be opened.
+#include <QCoreApplication>
+
 #include "tests/monitor/MonitorFixture.h"
 
 namespace vidava::testing {
@@ -13,7 +15,7 @@ class ThreeSlots : public MonitorFixture {
       Connect(n, n);
     }
     bus->Run(5 + 15);
-    ASSERT_TRUE(state().SlotActive[3]);
+    ASSERT_TRUE(engine().Active(3));
   }
   int RingLeft() const { return window->SelPanel->x(); }
   int RingLeftOf(int slot) const { return window->Image[slot]->x() - 23; }
@@ -21,30 +23,30 @@ class ThreeSlots : public MonitorFixture {
 
 TEST_F(ThreeSlots, SelectingMovesTheRingAndReloadsThatSlot) {
   window->Image1Click(3);
-  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_EQ(engine().SelectedSlot(), 3);
   EXPECT_EQ(RingLeft(), RingLeftOf(3));
   EXPECT_EQ(window->SelPanel->PenColor(), colors::Lime);
-  EXPECT_TRUE(state().ReloadRequested);
+  EXPECT_TRUE(engine().ReloadDue());
 }
 
 TEST_F(ThreeSlots, ClickOnTheSelectedOrAnInactiveSlotChangesNothing) {
   bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
-  ASSERT_FALSE(state().ReloadRequested);
+  ASSERT_FALSE(engine().ReloadDue());
   for (int slot : {1, 4}) {
     window->Image1Click(slot);
-    EXPECT_EQ(state().SelectedSlot, 1);
+    EXPECT_EQ(engine().SelectedSlot(), 1);
     EXPECT_EQ(RingLeft(), RingLeftOf(1));
-    EXPECT_FALSE(state().ReloadRequested);
+    EXPECT_FALSE(engine().ReloadDue());
   }
 }
 
 TEST_F(ThreeSlots, CancellingTheSelectedSlotMovesTheRingToTheLowestActive) {
   window->Image1Click(3);
   Cancel(3);
-  EXPECT_EQ(state().SelectedSlot, 1);
+  EXPECT_EQ(engine().SelectedSlot(), 1);
   EXPECT_EQ(RingLeft(), RingLeftOf(1));
   Cancel(1);
-  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(engine().SelectedSlot(), 2);
   EXPECT_EQ(RingLeft(), RingLeftOf(2));
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
   EXPECT_TRUE(PV(1).isEmpty());
@@ -72,9 +74,9 @@ TEST_F(MonitorFixture, LateReplyToTheLastSlotLeavesTheEngineIdleAndWhole) {
   bus->Run(2);  // the first PV/SV read of slot 4 is on the line
   Cancel(4);
   bus->AnswerNext();
-  EXPECT_EQ(state().ConnectedCount, 0);
-  EXPECT_GE(state().PollSlot, 1);
-  EXPECT_LE(state().PollSlot, SlotCount);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
+  EXPECT_GE(engine().Position().slot, 1);
+  EXPECT_LE(engine().Position().slot, SlotCount);
   EXPECT_EQ(bus->TakeRequest(), "");
   Connect(4, 1);
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
@@ -89,9 +91,9 @@ TEST_F(MonitorFixture, CancellingTheOnlyActiveSlotHandsOverToTheWaitingOne) {
   bus->Run(2);
   Connect(2, 2);
   Cancel(1);
-  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(engine().SelectedSlot(), 2);
   EXPECT_EQ(bus->AnswerNext(), "01:4700/2");  // the late reply for slot 1
-  EXPECT_TRUE(state().SlotActive[2]);
+  EXPECT_TRUE(engine().Active(2));
   EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"02:471A/2", "02:4710/1", "02:4700/2"}));
   EXPECT_FALSE(PV(2).isEmpty());
   EXPECT_TRUE(PV(1).isEmpty());
@@ -106,9 +108,9 @@ TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   window->close();
   EXPECT_FALSE(link->Open());
   window->show();
-  EXPECT_EQ(state().ConnectedCount, 0);
-  EXPECT_FALSE(state().SlotConnected[2]);
-  EXPECT_EQ(state().RequestCount[2], 0);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
+  EXPECT_FALSE(engine().Connected(2));
+  EXPECT_EQ(engine().RequestCount(2), 0);
   EXPECT_EQ(window->DoCnt[2]->text(), "0");
   EXPECT_EQ(window->ComAddr[2]->value(), 9);
   EXPECT_EQ(window->ErrMess->text(), " No Error");
@@ -123,8 +125,8 @@ TEST_F(MonitorFixture, RestoringFromMinimisedKeepsTheSession) {
   window->setWindowState(shown | Qt::WindowMinimized);
   window->setWindowState(shown);
   window->show();
-  EXPECT_EQ(state().ConnectedCount, 1);
-  EXPECT_EQ(state().RequestCount[1], 4);
+  EXPECT_EQ(engine().ConnectedCount(), 1);
+  EXPECT_EQ(engine().RequestCount(1), 4);
   EXPECT_EQ(bus->Run(1).size(), 1u);
 }
 
@@ -137,7 +139,7 @@ TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
   EXPECT_EQ(dialogs.shown[1].caption, "Warning");
-  EXPECT_EQ(state().ConnectedCount, 0);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
   EXPECT_TRUE(link->written.empty());
@@ -155,7 +157,7 @@ TEST_P(HungUpPort, TheNextConnectOpensThePortAnewOrSaysItIsGone) {
   bus->Run(13);
   bus->silent.insert(1);
   bus->Run(3);
-  ASSERT_FALSE(state().SlotConnected[1]);
+  ASSERT_FALSE(engine().Connected(1));
   bus->silent.clear();
   link->failOpen = !deviceBack;
   const int openings = link->openings;
@@ -170,7 +172,7 @@ TEST_P(HungUpPort, TheNextConnectOpensThePortAnewOrSaysItIsGone) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "COM port did not exist");
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
-    EXPECT_FALSE(state().SlotConnected[1]);
+    EXPECT_FALSE(engine().Connected(1));
     EXPECT_EQ(link->TakeWritten(), "");
   }
 }
@@ -190,18 +192,28 @@ TEST_F(MonitorFixture, ASecondConnectKeepsThePortOpen) {
   EXPECT_EQ(bus->Run(1), (std::vector<std::string>{"01:471A/2"}));
 }
 
-TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
+// The file dialog comes up once the engine's step has returned: the line goes on while it is
+// open, and the steps taken meanwhile start no second save.
+TEST_F(MonitorFixture, TheLineGoesOnDuringAFileDialogWithoutASecondSave) {
   bus->AddStation(1, 0x120);
   Connect(1, 1);
-  const std::string frame = bus->TakeRequest();
-  link->Deliver("garbage\r\n");  // stalls the chain
-  dialogs.whileFileDialogOpen = [this] { window->Timer1Timer(); };
   window->Editor().SaveBtClick();
-  window->Timer1Timer();
-  EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                          [](const auto& box) { return box.kind == "Save"; }),
-            1);
-  EXPECT_EQ(bus->TakeRequest(), frame);
+  bus->AnswerNext();  // the step that finds the save due
+  EXPECT_TRUE(dialogs.shown.empty());
+  std::vector<std::string> duringDialog;
+  dialogs.whileFileDialogOpen = [&] {
+    duringDialog = bus->Run(3);
+    window->Timer1Timer();
+  };
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const auto saves = [this] {
+    return std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                         [](const auto& box) { return box.kind == "Save"; });
+  };
+  EXPECT_EQ(saves(), 1);
+  EXPECT_EQ(duringDialog.size(), 3u);
+  EXPECT_FALSE(editor().SaveRequested());  // the dialog was cancelled
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_P(EndingAnEntry, WithoutEnterShowsTheLatestValueRead) {
     QCoreApplication::sendEvent(KI(), &out);
   }
   EXPECT_EQ(KI()->text(), "33");
-  EXPECT_FALSE(state().WritePending);
+  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndingAnEntry,
