@@ -151,12 +151,10 @@ void PollEngine::TakeEnteredAddress(int slot) {
 void PollEngine::SendNextRequest() {
   Tell([](Listener& l) { l.BetweenExchanges(); });
   if (s_.ConnectedCount == 0) return;
-  if (SendQueuedWrite() || SendTransferWrite()) return;
-  const bool uploading = transfer_.Kind == Transfer::Uploading;
+  if (SendQueuedWrite() || SendTransferRequest()) return;
   const bool selected = s_.Poll.phase >= FirstParameterPhase;
-  const int slot = uploading ? transfer_.Slot : selected ? s_.SelectedSlot : s_.Poll.slot;
+  const int slot = selected ? s_.SelectedSlot : s_.Poll.slot;
   ++s_.RequestCount[slot];
-  if (uploading) return SendRead(slot, reg::MemoryReadOut & 0xFF, 1);
   const ScheduledRead read = PhaseRequest(s_.Poll.phase, s_.Poll.identStep, s_.FirmwareWord[slot]);
   SendRead(slot, read.reg & 0xFF, read.words);
 }
@@ -169,30 +167,6 @@ bool PollEngine::SendQueuedWrite() {
   else
     SendWrite(slot, Sent::Write, writes_.Frame);
   return true;
-}
-
-// A download sends its next frame whether the last one was echoed or not: a failed write is
-// not repeated.
-bool PollEngine::SendTransferWrite() {
-  const int slot = transfer_.Slot;
-  switch (transfer_.Kind) {
-    case Transfer::Unlocking:
-      SendWrite(slot, Sent::TransferUnlock, UnlockRequest(s_.SlotAddress[slot]));
-      return true;
-    case Transfer::Downloading:
-    case Transfer::Broadcasting:
-      // The last write was refused or went unanswered, so no echo ended the download.
-      if (transfer_.DownloadStep >= DownloadSteps) {
-        EndDownload();
-        return false;
-      }
-      SendWrite(slot, Sent::TransferWrite, transfer_.DownloadFrames.at(transfer_.DownloadStep++));
-      return true;
-    case Transfer::None:
-    case Transfer::Uploading:
-      return false;
-  }
-  return false;
 }
 
 void PollEngine::SendRead(int slot, int reg, int words) {

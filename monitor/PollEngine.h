@@ -225,12 +225,11 @@ class PollEngine {
   void SendRead(int slot, int reg, int words);
   void SendWrite(int slot, Sent kind, const std::string& frame);
   bool SendQueuedWrite();
-  bool SendTransferWrite();
   void Send(const std::string& frame);
   void ReplyTimedOut();
   void EndBroadcastStep();
   void HandleReply();
-  int HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3);
+  void HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3);
   void DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3);
   void StoreUploadWord(uint16_t w1);
   int HandleWriteEcho();
@@ -248,6 +247,7 @@ class PollEngine {
 
   // The transfer's transitions (PollTransfer.cpp): each start and end in one place.
   bool StartTransfer(Transfer kind);
+  bool SendTransferRequest();
   void UnlockEchoed();
   void DownloadEchoed();
   void EndDownload();

@@ -26,9 +26,11 @@ void PollEngine::HandleReply() {
       if (!reply.valid) return AskAgain();
       // Only the answer to the read in flight holds the words it asked: another count is a
       // reply to another request (one that came after its time-out), never decoded.
-      code = reply.byteCount != 2 * s_.Request.words
-                 ? EchoMismatch
-                 : HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
+      if (reply.byteCount != 2 * s_.Request.words) {
+        code = EchoMismatch;
+        break;
+      }
+      HandleReadReply(reply.Word(0), reply.Word(1), reply.Word(2));
       break;
     case FunctionWrite:
       code = HandleWriteEcho();
@@ -63,8 +65,7 @@ void PollEngine::NoteReplyTime() {
   slowest = std::max(static_cast<int>(std::min<int64_t>(took, 60000)), slowest - slowest / 8);
 }
 
-// Returns the exchange's result code.
-int PollEngine::HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3) {
+void PollEngine::HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3) {
   if (transfer_.Kind == Transfer::Uploading) {
     StoreUploadWord(w1);
   } else if (s_.Poll.phase >= FirstParameterPhase) {
@@ -77,7 +78,6 @@ int PollEngine::HandleReadReply(uint16_t w1, uint16_t w2, uint16_t w3) {
     DecodeSlotReply(w1, w2, w3);
     AdvancePollPosition();
   }
-  return 0;
 }
 
 void PollEngine::DecodeSlotReply(uint16_t w1, uint16_t w2, uint16_t w3) {

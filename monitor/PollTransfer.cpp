@@ -1,6 +1,9 @@
 // The transfer with one controller: its start, its steps and its end, each in one place.
 #include "monitor/PollEngine.h"
 
+#include "protocol/Frame.h"
+#include "protocol/RegisterMap.h"
+
 namespace vidava::monitor {
 
 bool PollEngine::StartTransfer(Transfer kind) {
@@ -21,6 +24,34 @@ bool PollEngine::Download(std::vector<std::string> frames, bool broadcast) {
   transfer_.DownloadFrames = std::move(frames);
   exchange_.SetTimeoutTicks(TransferTimeoutTicks());
   return true;
+}
+
+// The transfer's next request, if it has one: the upload asks its controller whatever the poll
+// position. A download sends its next frame whether the last one was echoed or not: a failed
+// write is not repeated.
+bool PollEngine::SendTransferRequest() {
+  const int slot = transfer_.Slot;
+  switch (transfer_.Kind) {
+    case Transfer::None:
+      return false;
+    case Transfer::Unlocking:
+      SendWrite(slot, Sent::TransferUnlock, UnlockRequest(s_.SlotAddress[slot]));
+      return true;
+    case Transfer::Uploading:
+      ++s_.RequestCount[slot];
+      SendRead(slot, reg::MemoryReadOut & 0xFF, 1);
+      return true;
+    case Transfer::Downloading:
+    case Transfer::Broadcasting:
+      // The last write was refused or went unanswered, so no echo ended the download.
+      if (transfer_.DownloadStep >= DownloadSteps) {
+        EndDownload();
+        return false;
+      }
+      SendWrite(slot, Sent::TransferWrite, transfer_.DownloadFrames.at(transfer_.DownloadStep++));
+      return true;
+  }
+  return false;
 }
 
 int PollEngine::TransferCount() const {
