@@ -230,6 +230,47 @@ INSTANTIATE_TEST_SUITE_P(Targets, DownloadTest,
                                            DownloadCase{"SelectedSlot", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The editor's single writes go out between a download's frames, none of which is skipped or
+// overwritten; no second transfer starts while one runs.
+TEST_F(PollEngineTest, SingleWritesGoBetweenADownloadsFramesAndNoSecondTransferStarts) {
+  Start(1);
+  std::vector<std::string> frames;
+  for (int step = 0; step < DownloadSteps; ++step) frames.push_back(WriteRequest(1, reg::SV, step));
+  ASSERT_TRUE(engine.Download(frames, false));
+  EXPECT_FALSE(engine.Upload());
+  EXPECT_FALSE(engine.Download(frames, true));
+  bus.AnswerNext();  // the poll already on the line
+  std::vector<std::string> sent;
+  while (engine.Running() != Transfer::None && sent.size() < 40) {
+    if (sent.size() == 3) engine.RequestUnlock(true);  // a key press in an unlock-first field
+    if (sent.size() == 7) engine.Write(WriteRequest(1, reg::KP, 5), false);
+    sent.push_back(bus.TakeRequest());
+    bus.Answer(sent.back());
+  }
+  // Each goes out after the frame already on the line when it was queued.
+  std::vector<std::string> expected = frames;
+  expected.insert(expected.begin() + 4, UnlockRequest(1));
+  expected.insert(expected.begin() + 8, WriteRequest(1, reg::KP, 5));
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(listener.downloads, (std::vector<Result>{{DownloadSteps, 0}}));
+}
+
+// An upload whose unlock fails cannot read the memory: it ends with nothing received instead of
+// waiting for ever, and the poll goes on.
+TEST_F(PollEngineTest, AnUploadWhoseUnlockIsRefusedEndsWithNothingReceived) {
+  Start(1);
+  ASSERT_TRUE(engine.Upload());
+  bus.AnswerNext();  // the poll already on the line
+  ASSERT_EQ(bus.TakeRequest(), UnlockRequest(1));
+  const std::string refused = ":01" + HexByte(FunctionWriteRefused) + "03";
+  link.Deliver(refused + FrameLRC(refused) + "\r\n");
+  EXPECT_EQ(engine.Running(), Transfer::None);
+  EXPECT_EQ(listener.uploads, 1);
+  EXPECT_EQ(listener.uploadSeen.count(), 0u);
+  EXPECT_EQ(listener.failures, (std::vector<Result>{{1, WriteRefused}}));
+  EXPECT_NE(Describe(bus.TakeRequest()), "01:472F/1");
+}
+
 // A transfer ends with its window: what the next opening finds is the normal time-out.
 TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
   Start(1);
