@@ -37,8 +37,10 @@ TEST_P(NewAddress, EmptiesTheEditorUntilTheNewControllerIsRead) {
   // Nothing typed now may reach the new controller before its values are shown.
   window->Editor().KI->setText("5");
   window->Editor().OnKeyPress(window->Editor().KI, 13);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
+  const size_t before = link->written.size();
   ASSERT_TRUE(RunUntil([&] { return editor().ValuesRead(); }));
+  for (size_t n = before; n < link->written.size(); ++n)
+    EXPECT_NE(link->written[n].substr(0, 5), ":0206");  // no write reached it
   EXPECT_EQ(window->Editor().KI->text(), "22");
   EXPECT_TRUE(engine().Connected(1));
 }

@@ -37,13 +37,17 @@ TEST_P(Entries, ConvertsTheTextIntoTheWrite) {
   auto* field = window->findChild<QLineEdit*>(GetParam().field);
   Enter(field, GetParam().text);
   const std::string data = GetParam().data;
-  EXPECT_EQ(!engine().QueuedWrites().Frame.empty(), !data.empty());
-  if (data.empty()) return;
+  bus->AnswerNext();  // the poll already on the line
+  const std::string sent = bus->TakeRequest();
+  if (data.empty()) {
+    EXPECT_EQ(FakeController::Describe(sent).find(":W"), std::string::npos) << sent;
+    return;
+  }
   const int r = field == window->Editor().SetV ? reg::SV : reg::KI;
-  EXPECT_EQ(engine().QueuedWrites().Frame, WriteRequest(1, r, data));
-  EXPECT_EQ(Next(1)[0], field == window->Editor().SetV ? "01:W4701" : "01:W4709");
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
-  EXPECT_TRUE(engine().ReloadDue());  // the echo asks for the parameters again
+  EXPECT_EQ(sent, WriteRequest(1, r, data));
+  bus->Answer(sent);
+  // The echo starts a new cycle that reads the parameters again.
+  EXPECT_EQ(bus->Run(4).back(), "01:4702/3");
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseEntry, Entries,
@@ -68,7 +72,8 @@ TEST_F(EditorWrite, EnterInAFieldGoesThroughTheKeyHandlerAndTypingStopsAtFiveCha
   EXPECT_EQ(window->Editor().SetV->text(), "12345");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QCoreApplication::sendEvent(window->Editor().SetV, &enter);
-  EXPECT_EQ(engine().QueuedWrites().Frame, WriteRequest(1, reg::SV, ParseEntry("12345", true)));
+  bus->AnswerNext();  // the poll already on the line
+  EXPECT_EQ(bus->TakeRequest(), WriteRequest(1, reg::SV, ParseEntry("12345", true)));
 }
 
 struct ComboCase {
@@ -84,8 +89,13 @@ TEST_P(Selections, BuildTheRegisterAndIndex) {
   auto* list = window->findChild<QComboBox*>(GetParam().combo);
   list->setCurrentIndex(GetParam().index);
   window->Editor().CtrlSetSelect(list);
-  EXPECT_FALSE(engine().QueuedWrites().Frame.empty());
-  EXPECT_EQ(engine().QueuedWrites().Frame.substr(7, 6), GetParam().frameBody);
+  bus->AnswerNext();  // the poll already on the line
+  std::string sent = bus->TakeRequest();
+  if (sent == UnlockRequest(1)) {
+    bus->Answer(sent);
+    sent = bus->TakeRequest();
+  }
+  EXPECT_EQ(sent.substr(7, 6), GetParam().frameBody);
 }
 
 INSTANTIATE_TEST_SUITE_P(Combos, Selections,
@@ -113,11 +123,10 @@ TEST_F(EditorWrite, UnlockFirstWritesGoOutAsTwoExchanges) {
 // The upload's own unlock is not the field's: a key press does not withdraw it.
 TEST_F(EditorWrite, AKeyPressClearsAPendingUnlockButNotTheUploads) {
   window->Editor().OnKeyPress(window->Editor().TCOfs, '1');  // an unlock-first field
-  ASSERT_TRUE(engine().QueuedWrites().Unlock);
   window->Editor().OnKeyPress(window->Editor().SetV, '1');
-  EXPECT_FALSE(engine().QueuedWrites().Unlock);
+  EXPECT_NE(Next(1)[0], "01:W471B");
   window->Editor().OnKeyPress(window->Editor().TCOfs, '1');  // asks for it again
-  EXPECT_TRUE(engine().QueuedWrites().Unlock);
+  EXPECT_EQ(Next(1)[0], "01:W471B");
   EXPECT_FALSE(editor().TenthsEntry());
 
   window->Editor().OnKeyPress(window->Editor().SetV, '1');
@@ -129,8 +138,7 @@ TEST_F(EditorWrite, AKeyPressClearsAPendingUnlockButNotTheUploads) {
 TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   dialogs.confirmAnswers = {false};
   window->Editor().ClearBt1Click(window->Editor().ClearBt2);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
-  EXPECT_FALSE(engine().QueuedWrites().Unlock);
+  EXPECT_EQ(Next(1)[0].find(":W"), std::string::npos);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Will clear setting, Process anyway ?");
 
@@ -143,8 +151,7 @@ TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   EXPECT_EQ(frame, clear + FrameLRC(clear) + "\r\n");
   // Its echo carries the command's own function code and still ends the write.
   link->Deliver(frame);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
-  EXPECT_EQ(engine().ErrorCount(1), 0);
+  EXPECT_EQ(window->ErrCnt[1]->text(), "0");
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
 }
 
@@ -253,7 +260,6 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
   Settle();
   EXPECT_FALSE(engine().Connected(1));
   EXPECT_FALSE(downloading());
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not confirmed");

@@ -1,6 +1,7 @@
 // How a reply is judged: discarded ones stall until Timer1, broken ones are asked again,
 // refused ones are reported, write echoes are compared with the frame sent.
 #include <QLabel>
+#include <algorithm>
 
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
@@ -195,23 +196,23 @@ class WriteTest : public MonitorFixture {
     bus->AddStation(1, 0x120);
     Connect(1, 1);
     bus->Run(13);
-    window->Engine().Write(WriteRequest(1, reg::SV, 350), false);
+    window->Engine().Write(frame, false);
     bus->AnswerNext();  // the poll already on the line
-    ASSERT_EQ(bus->TakeRequest(), engine().QueuedWrites().Frame);
+    ASSERT_EQ(bus->TakeRequest(), frame);
   }
+  const std::string frame = WriteRequest(1, reg::SV, 350);
 };
 
 TEST_F(WriteTest, EchoStartsANewCycleWithReload) {
-  link->Deliver(engine().QueuedWrites().Frame);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
+  link->Deliver(frame);
   EXPECT_EQ(bus->Run(4),
             (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
 }
 
 TEST_F(WriteTest, AnEchoAfterLineNoiseIsTheEcho) {
-  link->Deliver(std::string("\0\xFF#~", 4) + engine().QueuedWrites().Frame);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
+  link->Deliver(std::string("\0\xFF#~", 4) + frame);
   EXPECT_EQ(window->ErrCnt[1]->text(), "0");
+  EXPECT_EQ(bus->Run(1), std::vector<std::string>{"01:4700/2"});  // the new cycle, no repeat
 }
 
 struct FailedWriteCase {
@@ -225,10 +226,11 @@ class FailedWriteTest : public WriteTest, public ::testing::WithParamInterface<F
 TEST_P(FailedWriteTest, DropsTheWriteAndReloads) {
   link->Deliver(GetParam().reply);
   EXPECT_EQ(window->ErrMess->text(), GetParam().message);
-  EXPECT_TRUE(engine().QueuedWrites().Frame.empty());
-  EXPECT_TRUE(engine().ReloadDue());
-  EXPECT_EQ(engine().ErrorCount(1), 1);
-  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()).substr(0, 3), "01:");
+  EXPECT_EQ(window->ErrCnt[1]->text(), "1");
+  // Not repeated; the parameters are read again at the end of the sweep.
+  const std::vector<std::string> after = bus->Run(8);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "01:W4701"), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "01:4702/3"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
