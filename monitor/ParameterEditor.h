@@ -156,7 +156,6 @@ class ParameterEditor : public QObject, private PollEngine::Listener {
   void ShowEditorRule();
   void HideEditorRule();
   void FactoryRule(bool show);
-  void EnableRule(bool enable);
   // Every opening: the buffer empty, every control disabled, the operation panel usable.
   void ResetEditor();
 
@@ -182,6 +181,7 @@ class ParameterEditor : public QObject, private PollEngine::Listener {
   // The selected slot now names another controller: nothing of the last one stays to be
   // written to it.
   void ForgetValues();
+  void EnableRule(bool enable);
   void CreateEditorGroups();
   void CreateOperationPanel();
   void ConnectEditorHandlers();

@@ -318,7 +318,7 @@ TEST_F(EditorOnSimulator, ClosingDuringABroadcastLeavesTheNextOpeningItsNormalTi
   LoadToBuffer();
   window_->Editor().WrAllBt->click();
   ASSERT_TRUE(SpinUntil([&] {
-    return (engine().Running() == Transfer::Broadcasting) && engine().TransferCount() >= 2;
+    return engine().Running() == Transfer::Broadcasting && engine().TransferCount() >= 2;
   }));
   window_->close();
   window_->show();
