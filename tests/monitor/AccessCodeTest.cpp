@@ -33,7 +33,6 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_FALSE(editor().CodeAccepted());
   Type("W");
   EXPECT_TRUE(editor().CodeAccepted());
-  EXPECT_TRUE(engine().ReloadDue());
   // Nothing is sent for it until the next parameter pass; that pass unlocks and reads 12 to 14.
   const std::vector<std::string> asked = bus->Run(20);
   const auto unlock = std::find(asked.begin(), asked.end(), "01:W471B");

@@ -64,7 +64,8 @@ TEST_F(MonitorFixture, AddressChangeOfAnotherSlotRescansWithoutReload) {
   const Requests expected{"01:4700/2", "02:4700/2", "01:4729/1", "02:4729/1",
                           "01:471C/3", "02:471C/3", "01:471A/2", "05:471A/2"};
   EXPECT_EQ(bus->Run(int(expected.size())), expected);
-  EXPECT_FALSE(engine().ReloadDue());
+  for (const std::string& asked : bus->Run(12))
+    EXPECT_EQ(asked.find(":4702/3"), std::string::npos) << asked;  // no parameter pass
 }
 
 TEST_F(MonitorFixture, SlotShowsValuesLampsAndDividedOutput) {

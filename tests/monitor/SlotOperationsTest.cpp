@@ -18,25 +18,33 @@ class ThreeSlots : public MonitorFixture {
     ASSERT_TRUE(engine().Active(3));
   }
   int RingLeft() const { return window->SelPanel->x(); }
+  // The parameter reads among the next two sweeps' requests.
+  std::vector<std::string> ParameterReads() {
+    std::vector<std::string> reads;
+    for (const std::string& asked : bus->Run(20))
+      if (asked.substr(2) == ":4702/3") reads.push_back(asked);
+    return reads;
+  }
   int RingLeftOf(int slot) const { return window->Image[slot]->x() - 23; }
 };
 
 TEST_F(ThreeSlots, SelectingMovesTheRingAndReloadsThatSlot) {
+  bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
   window->Image1Click(3);
   EXPECT_EQ(engine().SelectedSlot(), 3);
   EXPECT_EQ(RingLeft(), RingLeftOf(3));
   EXPECT_EQ(window->SelPanel->PenColor(), colors::Lime);
-  EXPECT_TRUE(engine().ReloadDue());
+  EXPECT_EQ(ParameterReads(), std::vector<std::string>{"03:4702/3"});
 }
 
 TEST_F(ThreeSlots, ClickOnTheSelectedOrAnInactiveSlotChangesNothing) {
   bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
-  ASSERT_FALSE(engine().ReloadDue());
+  ASSERT_TRUE(ParameterReads().empty());
   for (int slot : {1, 4}) {
     window->Image1Click(slot);
     EXPECT_EQ(engine().SelectedSlot(), 1);
     EXPECT_EQ(RingLeft(), RingLeftOf(1));
-    EXPECT_FALSE(engine().ReloadDue());
+    EXPECT_TRUE(ParameterReads().empty());
   }
 }
 
