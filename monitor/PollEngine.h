@@ -174,15 +174,11 @@ class PollEngine {
   // The schedule and the exchange on the line.
   const PollPosition& Position() const { return s_.Poll; }
   const RequestInFlight& InFlight() const { return s_.Request; }
-  // The selected slot's parameters are read again at the end of this sweep.
-  bool ReloadDue() const { return s_.ReloadRequested; }
 
   // The editor's work.
   Transfer Running() const { return transfer_.Kind; }
-  int TransferSlot() const { return transfer_.Slot; }
   // Download frames sent, or memory cells an upload received.
   int TransferCount() const;
-  const WriteQueue& QueuedWrites() const { return writes_; }
 
   // The window: every opening starts from here; closing ends any transfer.
   void Reset();

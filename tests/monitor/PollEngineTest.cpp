@@ -2,6 +2,7 @@
 // result is charged, the drop rule, and the writes, upload and download handed to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "monitor/PollEngine.h"
@@ -211,7 +212,6 @@ TEST_P(DownloadTest, WritesTheGivenFramesAndEndsWithTheNormalTimeout) {
       link.Deliver(frames[step]);
   }
   EXPECT_EQ(s().Running(), Transfer::None);
-  EXPECT_TRUE(s().QueuedWrites().Frame.empty());
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_EQ(listener.downloads,
             (std::vector<Result>{{GetParam().broadcast ? 0 : 22, GetParam().broadcast}}));
@@ -380,8 +380,11 @@ TEST_F(PollEngineTest, ANewAddressForASilentSlotIsTakenAsAnotherController) {
   bus.AnswerNext();  // times out
   EXPECT_EQ(s().Address(1), 2);
   EXPECT_EQ(listener.changed, std::vector<int>{1});
-  EXPECT_TRUE(s().ReloadDue());
-  EXPECT_EQ(Describe(bus.TakeRequest()), "02:471A/2");  // identification first
+  const std::string identify = bus.TakeRequest();
+  EXPECT_EQ(Describe(identify), "02:471A/2");  // identification first
+  bus.Answer(identify);
+  const std::vector<std::string> after = bus.Run(12);
+  EXPECT_NE(std::find(after.begin(), after.end(), "02:4702/3"), after.end());  // its parameters
   EXPECT_TRUE(s().Connected(1));
 }
 
