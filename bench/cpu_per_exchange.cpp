@@ -137,7 +137,7 @@ void MonitorFourStations(benchmark::State& state, int baud) {
   }
   Measure(state, link, "Monitor, 4 controllers,", baud, [&window] {
     int n = 0;
-    for (int slot = 1; slot <= 4; ++slot) n += window.Engine().State().ErrorCount[slot];
+    for (int slot = 1; slot <= 4; ++slot) n += window.Engine().ErrorCount(slot);
     return n;
   });
   window.close();

@@ -24,7 +24,7 @@ using vidava::bench::kCom;
 int Requests(const vidava::monitor::TVQR2& window) {
   int n = 0;
   for (int slot = 1; slot <= vidava::monitor::SlotCount; ++slot)
-    n += window.Engine().State().RequestCount[slot];
+    n += window.Engine().RequestCount(slot);
   return n;
 }
 

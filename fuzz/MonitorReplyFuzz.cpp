@@ -64,41 +64,44 @@ void Restart(Bench& b) {
 }
 
 void ToggleSlot(TVQR2& w, int slot) {
-  if (w.Engine().State().SlotConnected[slot]) return w.RunStopBtClick(slot + SlotCount);
+  if (w.Engine().Connected(slot)) return w.RunStopBtClick(slot + SlotCount);
   w.ComAddr[slot]->setValue(slot);
   w.RunStopBtClick(slot);
 }
 
 // What a slot shows and keeps from the replies of poll phases 0 to 3.
 struct SlotValues {
-  PerSlot<int> firmware, autoTune, divisor, pv, sv;
-  PerSlot<bool> writeAllowed, decimal;
+  PerSlot<int> firmware{}, autoTune{}, divisor{}, pv{}, sv{};
+  PerSlot<bool> writeAllowed{}, decimal{};
 
-  explicit SlotValues(const PollState& s)
-      : firmware(s.FirmwareWord),
-        autoTune(s.AutoTuneState),
-        divisor(s.OutputDivisor),
-        pv(s.SlotPV),
-        sv(s.SlotSV),
-        writeAllowed(s.WriteAllowed),
-        decimal(s.HasDecimal) {}
+  explicit SlotValues(const PollEngine& e) {
+    for (int n = 1; n <= SlotCount; ++n) {
+      firmware[n] = e.FirmwareWord(n);
+      autoTune[n] = e.AutoTuneState(n);
+      divisor[n] = e.OutputDivisor(n);
+      pv[n] = e.PV(n);
+      sv[n] = e.SV(n);
+      writeAllowed[n] = e.WriteAllowed(n);
+      decimal[n] = e.HasDecimal(n);
+    }
+  }
   bool operator==(const SlotValues&) const = default;
 };
 
-void CheckSchedule(const PollState& s, const LineExchange& x) {
-  FUZZ_REQUIRE(s.PollSlot >= 1 && s.PollSlot <= SlotCount);
-  FUZZ_REQUIRE(s.SelectedSlot >= 1 && s.SelectedSlot <= SlotCount);
-  FUZZ_REQUIRE(s.PollPhase >= 0 && s.PollPhase < PhaseCount);
-  FUZZ_REQUIRE(s.IdentStep == 0 || s.IdentStep == 1);
+void CheckSchedule(const PollEngine& s, const LineExchange& x) {
+  const PollPosition& at = s.Position();
+  FUZZ_REQUIRE(at.slot >= 1 && at.slot <= SlotCount);
+  FUZZ_REQUIRE(s.SelectedSlot() >= 1 && s.SelectedSlot() <= SlotCount);
+  FUZZ_REQUIRE(at.phase >= 0 && at.phase < PhaseCount);
+  FUZZ_REQUIRE(at.identStep == 0 || at.identStep == 1);
   int connected = 0;
-  for (int n = 1; n <= SlotCount; ++n) connected += s.SlotConnected[n] ? 1 : 0;
-  FUZZ_REQUIRE(s.ConnectedCount == connected);
+  for (int n = 1; n <= SlotCount; ++n) connected += s.Connected(n) ? 1 : 0;
+  FUZZ_REQUIRE(s.ConnectedCount() == connected);
   FUZZ_REQUIRE(x.RxBuffer().size() <= MaxReplyChars);
-  FUZZ_REQUIRE(s.ErrorCode == 0);  // every result is reported and cleared
 }
 
 // At most one frame per event, and each a request a controller takes.
-void CheckSent(const testing::ScriptedLink& link, size_t before, const PollState& s,
+void CheckSent(const testing::ScriptedLink& link, size_t before, const PollEngine& s,
                const LineExchange& x) {
   FUZZ_REQUIRE(link.written.size() <= before + 1);
   if (link.written.size() == before) return;
@@ -106,7 +109,7 @@ void CheckSent(const testing::ScriptedLink& link, size_t before, const PollState
   FUZZ_REQUIRE(frame.size() == RequestLength);
   const auto request = sim::ParseRequest(frame);
   FUZZ_REQUIRE(request.has_value());
-  FUZZ_REQUIRE(request->address == s.RequestAddress);
+  FUZZ_REQUIRE(request->address == s.InFlight().address);
   FUZZ_REQUIRE(frame == x.TxFrame() && x.AwaitingReply());
 }
 
@@ -118,16 +121,17 @@ void CheckValuesChanged(const std::string& line, int address, int words) {
   FUZZ_REQUIRE(words > 0 && r.WordCount() >= static_cast<size_t>(words));
 }
 
-std::string AnswerInFlight(const PollState& s, const LineExchange& x, const uint8_t*& at,
+std::string AnswerInFlight(const PollEngine& s, const LineExchange& x, const uint8_t*& at,
                            const uint8_t* end) {
-  if (s.RequestWords == 0) return x.TxFrame();  // a write: its echo
+  const RequestInFlight& asked = s.InFlight();
+  if (asked.words == 0) return x.TxFrame();  // a write: its echo
   std::vector<uint16_t> words;
-  for (int i = 0; i < s.RequestWords; ++i) {
+  for (int i = 0; i < asked.words; ++i) {
     uint16_t w = 0;
     for (int b = 0; b < 2; ++b) w = static_cast<uint16_t>(w << 8 | (at < end ? *at++ : 0));
     words.push_back(w);
   }
-  return sim::ReadReply(s.RequestAddress, words);
+  return sim::ReadReply(asked.address, words);
 }
 
 }  // namespace
@@ -136,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bench& b = TheBench();
   TVQR2& w = *b.window;
-  const PollState& s = w.Engine().State();
+  const PollEngine& s = w.Engine();
   const LineExchange& x = w.Engine().Exchange();
   Restart(b);
   for (int n = 1; n <= SlotCount; ++n)
@@ -147,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (at < end) {
     const SlotValues valuesBefore(s);
     const std::string rxBefore = x.RxBuffer();
-    const int addressAsked = s.RequestAddress;
-    const int wordsAsked = s.RequestWords;
+    const int addressAsked = s.InFlight().address;
+    const int wordsAsked = s.InFlight().words;
     const size_t sentBefore = b.link->written.size();
     const bool awaiting = x.AwaitingReply();
     std::string line;  // what arrived on the line in this event
@@ -181,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // completes nothing; a correct answer moves the line on unless noise came before it.
     if (event == TickEvent && awaiting) FUZZ_REQUIRE(!sent);
     if (!line.empty() && line.back() != '\n') FUZZ_REQUIRE(!sent);
-    if (event == AnswerEvent && !line.empty() && rxBefore.empty() && s.ConnectedCount > 0)
+    if (event == AnswerEvent && !line.empty() && rxBefore.empty() && s.ConnectedCount() > 0)
       FUZZ_REQUIRE(sent);
     if (!(SlotValues(s) == valuesBefore))
       CheckValuesChanged(rxBefore + line, addressAsked, wordsAsked);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include "monitor/ClickPanel.h"
 #include "monitor/ParameterEditor.h"
@@ -39,18 +38,24 @@ void SetEnabled(bool enabled, W*... controls) {
 
 }  // namespace
 
-void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
-  const PollState& s = engine_.State();
-  const int slot = s.SelectedSlot;
-  state_.ShowDecimal = phase >= FirstFactoryPhase || s.HasDecimal[slot];
+// The editor shows another auto-tuning state than the selected controller has: read it again.
+void ParameterEditor::SlotRead(int slot, int phase, uint16_t w1, uint16_t, uint16_t) {
+  if (phase == 2 && IsNewFirmware(engine_.FirmwareWord(slot)) && slot == engine_.SelectedSlot() &&
+      ATCombo->currentIndex() != w1)
+    engine_.RequestReload();
+}
+
+void ParameterEditor::ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) {
+  const int slot = engine_.SelectedSlot();
+  state_.ShowDecimal = phase >= FirstFactoryPhase || engine_.HasDecimal(slot);
   const bool decimal = state_.ShowDecimal;
   switch (phase) {
     case 4: {
       Fill(UpLimit1, Text(FormatTenths(w1, decimal)));
       Fill(DnLimit1, Text(FormatTenths(w2, decimal)));
       Fill(UpLimit2, Text(FormatTenths(w3, decimal)));
-      Fill(SetV, Text(FormatTenths(s.SlotSV[slot] & 0xFFFF, decimal)));
-      const int fw = s.FirmwareWord[slot];
+      Fill(SetV, Text(FormatTenths(engine_.SV(slot) & 0xFFFF, decimal)));
+      const int fw = engine_.FirmwareWord(slot);
       FWVersion->setText(FWCaption + " " + Plain(fw >> 8) + "." +
                          QString::fromStdString(HexByte(fw & 0xFF)));
       break;
@@ -76,7 +81,7 @@ void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16
       Pick(RunStop, w2 & bits::Running ? 1 : 0);
       Pick(HeatCool, w2 & bits::Cooling ? 1 : 0);
       Pick(DegUnit, w2 & bits::UnitC470F ? 1 : 0);
-      EnableRule(s.WriteAllowed[slot]);
+      EnableRule(engine_.WriteAllowed(slot));
       break;
     case 9:
       Pick(InputType, w1);
@@ -93,10 +98,10 @@ void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16
       Pick(ALM1Mode, w1);
       Pick(ALM2Mode, w2);
       // Auto tuning exists only on newer firmware.
-      const bool tuning = IsNewFirmware(s.FirmwareWord[slot]);
+      const bool tuning = IsNewFirmware(engine_.FirmwareWord(slot));
       ATLB->setVisible(tuning);
       ATCombo->setVisible(tuning);
-      if (tuning) Pick(ATCombo, s.AutoTuneState[slot]);
+      if (tuning) Pick(ATCombo, engine_.AutoTuneState(slot));
       break;
     }
     case 12:
@@ -118,6 +123,17 @@ void ParameterEditor::ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16
 
 void ParameterEditor::ParameterPassRead() {
   state_.ValuesRead = true;
+}
+
+void ParameterEditor::FactoryPassRead() {
+  FactoryRule(true);
+}
+
+// The selected slot's values belonged to another controller.
+void ParameterEditor::AddressChanged(int slot) {
+  if (slot != engine_.SelectedSlot()) return;
+  FactoryRule(false);
+  ForgetValues();
 }
 
 void ParameterEditor::ForgetValues() {
@@ -198,18 +214,14 @@ void ParameterEditor::ResetEditor() {
   SetComboItemHeights();
 }
 
-bool ParameterEditor::AutoTuneShown(int state) const {
-  return ATCombo->currentIndex() == state;
-}
-
 void ParameterEditor::LoadBtClick() {
-  engine_.Upload();
+  if (!engine_.Upload()) return;
   UpLoadLabel->setText(" " + LoadBt->text() + " ");
   SetShown(true, UpLoadBar, UpLoadLabel);
   SetEnabled(false, SaveBt, WriteBt, WrAllBt);
 }
 
-void ParameterEditor::ShowProgress(int percent) {
+void ParameterEditor::TransferProgress(int percent) {
   UpLoadBar->setValue(percent);
 }
 
@@ -221,26 +233,25 @@ void ParameterEditor::HideUploadProgress() {
 
 // The cells received replace the buffer's; a partial image must never be written back to a
 // controller.
-void ParameterEditor::UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) {
+void ParameterEditor::UploadEnded(int slot, const ParameterMemory& image,
+                                  const std::bitset<256>& seen) {
   HideUploadProgress();
   for (size_t n = 0; n < image.size(); ++n)
     if (seen[n]) state_.ParamBuffer[n] = image[n];
-  const PollState& s = engine_.State();
-  state_.LayoutMarker = IsNewFirmware(s.FirmwareWord[s.TargetSlot]) ? 0 : 255;
+  state_.LayoutMarker = IsNewFirmware(engine_.FirmwareWord(slot)) ? 0 : 255;
   state_.BufferValid = seen.all();
   if (state_.BufferValid) return EnableBufferButtons();
-  const int received = static_cast<int>(seen.count());
-  // After the reply handler returns: the box must not hold up the line's event delivery.
-  QTimer::singleShot(0, this, [this, received] {
-    Dialogs().Message(
-        &window_, QString("Upload incomplete: %1 of 256 bytes received").arg(received), "Message");
-  });
+  ShowMessage(QString("Upload incomplete: %1 of 256 bytes received").arg(seen.count()));
+}
+
+// After the engine's step has returned, as every box the engine's events bring up.
+void ParameterEditor::ShowMessage(const QString& text) {
+  afterStep_.Queue([this, text] { Dialogs().Message(&window_, text, "Message"); });
 }
 
 void ParameterEditor::EnableBufferButtons() {
-  const PollState& s = engine_.State();
   SaveBt->setEnabled(true);
-  WriteBt->setEnabled(s.WriteAllowed[s.SelectedSlot]);
+  WriteBt->setEnabled(engine_.WriteAllowed(engine_.SelectedSlot()));
   WrAllBt->setEnabled(true);
 }
 

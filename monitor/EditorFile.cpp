@@ -1,5 +1,6 @@
-// Saving the parameter buffer to a file and opening one, run by the scheduler between two
-// exchanges, with its dialogs, the overwrite question and the progress display.
+// Saving the parameter buffer to a file and opening one, due between two exchanges and run once
+// the engine's step has returned, with its dialogs, the overwrite question and the progress
+// display.
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,10 +19,17 @@ const QString ParamFileExt = "txt";
 
 }  // namespace
 
-// The file work waits for the line to be free between two exchanges.
-void ParameterEditor::ServeFileRequests() {
-  if (state_.SaveRequested) SaveToFile();
-  if (state_.OpenRequested) OpenFromFile();
+// The file work waits for the line to be free between two exchanges, and its dialogs for the
+// step to return. A request stays until it is done (a failed save asks again at the next step),
+// and the steps taken while its dialog is open do not queue it a second time.
+void ParameterEditor::BetweenExchanges() {
+  if (fileWorkQueued_ || !(state_.SaveRequested || state_.OpenRequested)) return;
+  fileWorkQueued_ = true;
+  afterStep_.Queue([this] {
+    if (state_.SaveRequested) SaveToFile();
+    if (state_.OpenRequested) OpenFromFile();
+    fileWorkQueued_ = false;
+  });
 }
 
 void ParameterEditor::SaveBtClick() {

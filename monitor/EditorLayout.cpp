@@ -128,6 +128,7 @@ ParameterEditor::ParameterEditor(QWidget& window, PollEngine& engine)
   for (QWidget* part : parts) part->setFont(SmallFont());
   SetComboItemHeights();
   ConnectEditorHandlers();
+  engine_.AddListener(*this);
 }
 
 QFont ParameterEditor::SmallFont() const {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include "monitor/ClickPanel.h"
 #include "monitor/EditorFrames.h"
@@ -113,8 +112,7 @@ bool ParameterEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int ParameterEditor::SelectedAddress() const {
-  const PollState& s = engine_.State();
-  return s.SlotAddress[s.SelectedSlot];
+  return engine_.Address(engine_.SelectedSlot());
 }
 
 void ParameterEditor::OnKeyPress(QLineEdit* Sender, int Key) {
@@ -158,7 +156,7 @@ void ParameterEditor::WriteBtClick(QPushButton* Sender) {
   for (int step = 0; step < DownloadSteps; ++step)
     frames.push_back(DownloadFrame(state_.ParamBuffer, state_.LayoutMarker, step,
                                    broadcast ? 0 : SelectedAddress()));
-  engine_.Download(std::move(frames), broadcast);
+  if (!engine_.Download(std::move(frames), broadcast)) return;
   UpLoadLabel->show();
   UpLoadBar->show();
   if (broadcast) OpPanel->setEnabled(false);
@@ -172,14 +170,9 @@ void ParameterEditor::DownloadEnded(int confirmed, bool broadcast) {
   OpPanel->setEnabled(true);
   const int missing = DownloadSteps - confirmed;
   if (broadcast || missing == 0) return;
-  // After the reply handler returns: the box must not hold up the line's event delivery.
-  QTimer::singleShot(0, this, [this, missing] {
-    Dialogs().Message(&window_,
-                      QString("Download incomplete: %1 of %2 registers not confirmed")
-                          .arg(missing)
-                          .arg(DownloadSteps),
-                      "Message");
-  });
+  ShowMessage(QString("Download incomplete: %1 of %2 registers not confirmed")
+                  .arg(missing)
+                  .arg(DownloadSteps));
 }
 
 }  // namespace vidava::monitor

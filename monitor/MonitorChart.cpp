@@ -31,8 +31,7 @@ void TVQR2::PrepareChart() {
 }
 
 void TVQR2::TrendTick() {
-  const PollState& s = engine_->State();
-  chart_->Sample(s.SlotPV, s.SlotActive, s.SelectedSlot);
+  chart_->Sample(engine_->PVs(), engine_->ActiveSlots(), engine_->SelectedSlot());
   if (chart_->Shown()) DrawIme->update();
 }
 
@@ -45,7 +44,7 @@ void TVQR2::HideChart() {
 void TVQR2::DrawBtClick() {
   if (chart_->Shown()) {
     HideChart();
-    if (engine_->State().ConnectedCount > 0) ShowEditor();
+    if (engine_->ConnectedCount() > 0) ShowEditor();
     return;
   }
   HideEditor();

@@ -13,13 +13,12 @@ void TVQR2::ExchangeEnded(int slot, int code) {
   if (code != 0) ShowErrorMessage(ResultText(code), colors::Red);
   ShowCounters(slot);
   if (code == 0) return;
-  RunLED[slot]->SetBrushColor(engine_->State().SlotActive[slot] ? colors::Red : colors::Grey);
+  RunLED[slot]->SetBrushColor(engine_->Active(slot) ? colors::Red : colors::Grey);
 }
 
 void TVQR2::ShowCounters(int slot) {
-  const PollState& s = engine_->State();
-  DoCnt[slot]->setText(QString::number(s.RequestCount[slot]));
-  ErrCnt[slot]->setText(QString::number(s.ErrorCount[slot]));
+  DoCnt[slot]->setText(QString::number(engine_->RequestCount(slot)));
+  ErrCnt[slot]->setText(QString::number(engine_->ErrorCount(slot)));
 }
 
 void TVQR2::ShowErrorMessage(const QString& text, const QColor& color) {
@@ -33,7 +32,7 @@ void TVQR2::ErrClearBt1MouseDown(int tag) {
   engine_->ClearCounters(tag);
   ShowCounters(tag);
   for (int n = 1; n <= SlotCount; ++n)
-    if (engine_->State().ErrorCount[n] != 0) return;
+    if (engine_->ErrorCount(n) != 0) return;
   ShowErrorMessage("No Error", colors::Teal);
 }
 

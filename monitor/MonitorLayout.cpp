@@ -201,7 +201,7 @@ void TVQR2::Layout() {
   ExitBt2->setGeometry(ContentRect(ExitBt2Rect));
   editor_->Layout();
   DrawBt->setGeometry(ContentRect(DrawBtRect));
-  PlaceRing(engine_->State().SelectedSlot);
+  PlaceRing(engine_->SelectedSlot());
 }
 
 void TVQR2::PlaceRing(int slot) {

@@ -33,7 +33,7 @@ void TVQR2::ResetMonitor() {
 
 void TVQR2::SelectSlot(int slot) {
   editor_->FactoryRule(false);
-  if (engine_->State().SlotConnected[slot]) {
+  if (engine_->Connected(slot)) {
     SelPanel->SetPenColor(colors::Lime);
     engine_->Select(slot);
   } else {
@@ -43,14 +43,13 @@ void TVQR2::SelectSlot(int slot) {
 }
 
 void TVQR2::Image1Click(int tag) {
-  const PollState& s = engine_->State();
-  if (s.SlotActive[tag] && tag != s.SelectedSlot) SelectSlot(tag);
+  if (engine_->Active(tag) && tag != engine_->SelectedSlot()) SelectSlot(tag);
 }
 
 void TVQR2::RunStopBtClick(int tag) {
   if (tag <= SlotCount) {
     // The first slot opens the port anew; when that fails the user has been told.
-    if (engine_->State().ConnectedCount == 0 && !ReopenPort()) return;
+    if (engine_->ConnectedCount() == 0 && !ReopenPort()) return;
     // Requests to a closed port would go nowhere: say so instead of pretending to connect.
     if (!link_->Open()) {
       Dialogs().Message(this, "COM port did not exist", "Warning");
@@ -69,7 +68,7 @@ void TVQR2::ComAddr1Change(int tag) {
 }
 
 void TVQR2::ConnectSlot(int slot) {
-  if (engine_->State().SlotConnected[slot]) return;
+  if (engine_->Connected(slot)) return;
   chart_->ClearTrend(slot);
   // Another slot connected already: this one joins from the next identification sweep.
   if (!engine_->Connect(slot)) return;
@@ -80,7 +79,7 @@ void TVQR2::ConnectSlot(int slot) {
 }
 
 void TVQR2::CancelSlot(int slot) {
-  if (!engine_->State().SlotConnected[slot]) return;
+  if (!engine_->Connected(slot)) return;
   chart_->ClearTrend(slot);
   ShowCancelled(slot, engine_->Cancel(slot));
 }
@@ -88,7 +87,7 @@ void TVQR2::CancelSlot(int slot) {
 // The engine dropped a slot whose controller stopped answering.
 void TVQR2::SlotDropped(int slot) {
   chart_->ClearTrend(slot);
-  ShowCancelled(slot, engine_->State().ConnectedCount);
+  ShowCancelled(slot, engine_->ConnectedCount());
 }
 
 void TVQR2::ShowCancelled(int slot, int connectedLeft) {

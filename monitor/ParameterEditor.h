@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/AfterStep.h"
 #include "monitor/EditorFrames.h"
 #include "monitor/MonitorTypes.h"
+#include "monitor/PollEngine.h"
 
 class QComboBox;
 class QGroupBox;
@@ -26,7 +28,6 @@ namespace vidava::monitor {
 
 class ClickPanel;
 class ParamFileParser;
-class PollEngine;
 
 // What the parameter editor holds besides its controls.
 struct EditorState {
@@ -47,13 +48,31 @@ struct EditorState {
 // The parameter editor below the Monitor's slots: its group boxes, fields and lists, the
 // operation panel with the parameter buffer, its file, the upload and download, and the access
 // code. It shows what the poll engine reads of the selected controller and hands its writes and
-// transfers to the engine by explicit calls. Its controls are children of the window.
-class ParameterEditor : public QObject {
+// transfers to the engine by explicit calls, and hears the engine's events for its part as a
+// listener of its own. Its dialogs and message boxes come up after the engine's step has
+// returned. Its controls are children of the window.
+class ParameterEditor : public QObject, private PollEngine::Listener {
   Q_OBJECT
  public:
   ParameterEditor(QWidget& window, PollEngine& engine);
 
-  const EditorState& State() const { return state_; }
+  bool Shown() const { return state_.EditorShown; }
+  bool FactoryShown() const { return state_.FactoryShown; }
+  // The parameter buffer, its layout marker (0 new, 255 old), and whether it holds a whole
+  // controller's memory.
+  const ParameterMemory& Buffer() const { return state_.ParamBuffer; }
+  int LayoutMarker() const { return state_.LayoutMarker; }
+  bool BufferValid() const { return state_.BufferValid; }
+  // Last file chosen in either dialog, without its folder.
+  const std::string& FileName() const { return state_.ParamFileName; }
+  // A save or an open is asked for and not yet done.
+  bool SaveRequested() const { return state_.SaveRequested; }
+  bool OpenRequested() const { return state_.OpenRequested; }
+  bool CodeAccepted() const { return state_.CodeAccepted; }
+  // The fields hold what the selected controller holds: Enter writes.
+  bool ValuesRead() const { return state_.ValuesRead; }
+  // The field in entry takes its value in tenths.
+  bool TenthsEntry() const { return state_.TenthsEntry; }
   void Layout();
   // The type of the editor's captions, smaller than the slots'.
   QFont SmallFont() const;
@@ -133,25 +152,12 @@ class ParameterEditor : public QObject {
   void PassLBClick();
   void PassEditChange();
 
-  // What the window hands on from the engine.
-  void ShowParameters(int phase, uint16_t w1, uint16_t w2, uint16_t w3);
-  // Phases 4 to 11 are read: what the fields show is the selected controller's.
-  void ParameterPassRead();
-  // The selected slot now names another controller: nothing of the last one stays to be
-  // written to it.
-  void ForgetValues();
+  // The window's rules.
   void ShowEditorRule();
   void HideEditorRule();
   void FactoryRule(bool show);
-  void EnableRule(bool enable);
   // Every opening: the buffer empty, every control disabled, the operation panel usable.
   void ResetEditor();
-  bool AutoTuneShown(int state) const;
-  // The file work waiting for the line to be free between two exchanges.
-  void ServeFileRequests();
-  void ShowProgress(int percent);
-  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen);
-  void DownloadEnded(int confirmed, bool broadcast);
 
  signals:
   // The password box took one of the words that show or hide the debug panel.
@@ -161,6 +167,21 @@ class ParameterEditor : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the engine reports (EditorDisplay.cpp, EditorFile.cpp, EditorWrite.cpp).
+  void SlotRead(int slot, int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
+  void ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
+  void ParameterPassRead() override;
+  void FactoryPassRead() override;
+  void AddressChanged(int slot) override;
+  void BetweenExchanges() override;
+  void TransferProgress(int percent) override;
+  void UploadEnded(int slot, const ParameterMemory& image, const std::bitset<256>& seen) override;
+  void DownloadEnded(int confirmed, bool broadcast) override;
+
+  // The selected slot now names another controller: nothing of the last one stays to be
+  // written to it.
+  void ForgetValues();
+  void EnableRule(bool enable);
   void CreateEditorGroups();
   void CreateOperationPanel();
   void ConnectEditorHandlers();
@@ -185,10 +206,13 @@ class ParameterEditor : public QObject {
   void OpenFromFile();
   QString NoteChosenFile(const QString& path);
   void ShowFileProgress(const QString& caption);
+  void ShowMessage(const QString& text);
 
   QWidget& window_;
   PollEngine& engine_;
   EditorState state_;
+  AfterStep afterStep_{*this};
+  bool fileWorkQueued_ = false;              // the save or open waits in afterStep_
   std::map<QLineEdit*, QString> readValue_;  // the controller's latest value of each field
   std::set<QLineEdit*> typedIn_;             // fields the user changed since they were filled
   std::map<QComboBox*, int> pendingPick_;    // items read while their list was open

@@ -13,24 +13,22 @@
 namespace vidava::monitor {
 
 PollEngine::PollEngine(ISerialLink& link, Listener& listener)
-    : exchange_(link, ReplyTimeoutTicks), listener_(listener) {}
+    : exchange_(link, ReplyTimeoutTicks), listeners_{&listener} {}
 
 // What each address box holds is the user's, not the session's: it survives the reset.
 void PollEngine::Reset() {
   PollState fresh;
   fresh.EnteredAddress = s_.EnteredAddress;
   s_ = fresh;
-  exchange_.Abandon();
-  exchange_.SetTimeoutTicks(ReplyTimeoutTicks);
+  Stop();
 }
 
 // A transfer belongs to the window it started in: closing ends it without a word, and the next
 // opening starts with the normal time-out.
 void PollEngine::Stop() {
-  s_.Uploading = s_.LoadRequested = s_.Downloading = s_.Broadcasting = false;
-  s_.WritePending = s_.UnlockPending = false;
+  ClearTransfer();
+  writes_ = WriteQueue{};
   exchange_.Abandon();
-  exchange_.SetTimeoutTicks(ReplyTimeoutTicks);
 }
 
 bool PollEngine::Connect(int slot) {
@@ -45,9 +43,9 @@ bool PollEngine::Connect(int slot) {
   s_.SlotAddress = s_.EnteredAddress;
   s_.SlotActive[slot] = true;
   Select(slot);
-  s_.PollPhase = 0;
-  s_.IdentStep = 0;
-  s_.PollSlot = slot;
+  s_.Poll.phase = 0;
+  s_.Poll.identStep = 0;
+  s_.Poll.slot = slot;
   SendRead(slot, reg::ComWrite & 0xFF, 2);
   return true;
 }
@@ -57,8 +55,10 @@ int PollEngine::Cancel(int slot) {
   s_.SlotActive[slot] = false;
   s_.SlotConnected[slot] = false;
   --s_.ConnectedCount;
-  // A transfer goes to its own controller only (a broadcast to every one, while any is left).
-  if (s_.ConnectedCount == 0 || (slot == s_.TargetSlot && !s_.Broadcasting)) AbandonTransfer();
+  // Writes go to their own controller only (a broadcast to every one, while any is left).
+  if (s_.ConnectedCount == 0 || slot == writes_.Slot) writes_ = WriteQueue{};
+  const bool broadcast = transfer_.Kind == Transfer::Broadcasting;
+  if (s_.ConnectedCount == 0 || (slot == transfer_.Slot && !broadcast)) AbandonTransfer();
   return s_.ConnectedCount;
 }
 
@@ -76,35 +76,24 @@ void PollEngine::ClearCounters(int slot) {
   s_.RequestCount[slot] = s_.ErrorCount[slot] = 0;
 }
 
+int PollEngine::SelectionAfter(int slot) const {
+  for (int n = 1; n <= SlotCount; ++n)
+    if (s_.SlotActive[n]) return n;
+  for (int n = 1; n <= SlotCount; ++n)
+    if (s_.SlotConnected[n]) return n;
+  return slot;
+}
+
 void PollEngine::Write(const std::string& frame, bool unlockFirst, bool identifyAfter) {
-  s_.TargetSlot = s_.SelectedSlot;
-  s_.PendingWrite = frame;
-  s_.WritePending = true;
-  s_.IdentifyAfterWrite = identifyAfter;
-  if (unlockFirst) s_.UnlockPending = true;
+  writes_.Slot = s_.SelectedSlot;
+  writes_.Frame = frame;
+  writes_.IdentifyAfter = identifyAfter;
+  if (unlockFirst) writes_.Unlock = true;
 }
 
 void PollEngine::RequestUnlock(bool wanted) {
-  if (wanted) s_.TargetSlot = s_.SelectedSlot;
-  s_.UnlockPending = wanted;
-}
-
-void PollEngine::Upload() {
-  s_.TargetSlot = s_.SelectedSlot;
-  s_.LoadRequested = true;
-  s_.UploadCount = 0;
-  s_.UploadSeen.reset();
-  s_.UnlockPending = true;
-}
-
-void PollEngine::Download(std::vector<std::string> frames, bool broadcast) {
-  s_.TargetSlot = s_.SelectedSlot;
-  s_.DownloadFrames = std::move(frames);
-  s_.Downloading = true;
-  s_.Broadcasting = broadcast;
-  s_.DownloadStep = 0;
-  s_.DownloadEchoes = 0;
-  exchange_.SetTimeoutTicks(TransferTimeoutTicks());
+  if (wanted) writes_.Slot = s_.SelectedSlot;
+  writes_.Unlock = wanted;
 }
 
 // A download waits a few ticks for each echo, unless the controller has shown that it needs
@@ -114,7 +103,7 @@ uint16_t PollEngine::TransferTimeoutTicks() const {
   constexpr int ReplyTimesWaited = 3;
   int needMs = 0;
   for (int n = 1; n <= SlotCount; ++n) {
-    if (n == s_.TargetSlot || (s_.Broadcasting && s_.SlotConnected[n]))
+    if (n == transfer_.Slot || (transfer_.Kind == Transfer::Broadcasting && s_.SlotConnected[n]))
       needMs = std::max(needMs, s_.ReplyMs[n]);
   }
   const int ticks = (ReplyTimesWaited * needMs + kTickMs - 1) / kTickMs;
@@ -137,7 +126,7 @@ void PollEngine::StartCycle() {
   for (int n = 1; n <= SlotCount; ++n) s_.SlotActive[n] = s_.SlotConnected[n];
   for (int n = 1; n <= SlotCount; ++n) {
     if (s_.SlotActive[n]) {
-      s_.PollSlot = n;
+      s_.Poll.slot = n;
       break;
     }
   }
@@ -147,66 +136,50 @@ void PollEngine::StartCycle() {
     if (n == s_.SelectedSlot) selectedChanged = true;
     TakeEnteredAddress(n);
   }
-  s_.PollPhase = (selectedChanged || s_.RescanRequested) ? 0 : 1;
-  s_.IdentStep = 0;
+  s_.Poll.phase = (selectedChanged || s_.RescanRequested) ? 0 : 1;
+  s_.Poll.identStep = 0;
 }
 
 // The slot goes on with the address its box holds; the selected slot's editor is read anew.
 void PollEngine::TakeEnteredAddress(int slot) {
   s_.SlotAddress[slot] = s_.EnteredAddress[slot];
   if (slot == s_.SelectedSlot) s_.ReloadRequested = true;
-  listener_.AddressChanged(slot);
+  Tell([slot](Listener& l) { l.AddressChanged(slot); });
 }
 
+// The editor's single writes go first, then the transfer's requests, then the poll.
 void PollEngine::SendNextRequest() {
-  // A Timer1 tick while a file dialog of this step is open must not start a second one.
-  if (s_.InRequestStep) return;
-  RunBetweenExchanges();
+  Tell([](Listener& l) { l.BetweenExchanges(); });
   if (s_.ConnectedCount == 0) return;
-  if (s_.WritePending || s_.UnlockPending) {
-    const int slot = s_.TargetSlot;
-    s_.RequestSlot = slot;
-    s_.RequestAddress = s_.SlotAddress[slot];
-    ++s_.RequestCount[slot];
-    SendPendingWrite();
-    return;
-  }
-  const bool selected = s_.PollPhase >= FirstParameterPhase;
-  const int slot = s_.Uploading ? s_.TargetSlot : selected ? s_.SelectedSlot : s_.PollSlot;
+  if (SendQueuedWrite() || SendTransferRequest()) return;
+  const bool selected = s_.Poll.phase >= FirstParameterPhase;
+  const int slot = selected ? s_.SelectedSlot : s_.Poll.slot;
   ++s_.RequestCount[slot];
-  if (s_.Uploading) return SendRead(slot, reg::MemoryReadOut & 0xFF, 1);
-  const ScheduledRead read = PhaseRequest(s_.PollPhase, s_.IdentStep, s_.FirmwareWord[slot]);
+  const ScheduledRead read = PhaseRequest(s_.Poll.phase, s_.Poll.identStep, s_.FirmwareWord[slot]);
   SendRead(slot, read.reg & 0xFF, read.words);
 }
 
-void PollEngine::RunBetweenExchanges() {
-  struct Guard {
-    bool& flag;
-    explicit Guard(bool& f) : flag(f) { flag = true; }
-    ~Guard() { flag = false; }
-  } guard(s_.InRequestStep);
-  listener_.BetweenExchanges();
-  if (s_.Downloading) PrepareDownloadFrame();
-}
-
-void PollEngine::PrepareDownloadFrame() {
-  // The last write was refused or went unanswered, so no echo ended the download.
-  if (s_.DownloadStep >= DownloadSteps) return EndDownload(false);
-  s_.PendingWrite = s_.DownloadFrames.at(s_.DownloadStep);
-  ++s_.DownloadStep;
-  s_.WritePending = true;
+bool PollEngine::SendQueuedWrite() {
+  if (writes_.Empty()) return false;
+  const int slot = writes_.Slot;
+  if (writes_.Unlock)
+    SendWrite(slot, Sent::Unlock, UnlockRequest(s_.SlotAddress[slot]));
+  else
+    SendWrite(slot, Sent::Write, writes_.Frame);
+  return true;
 }
 
 void PollEngine::SendRead(int slot, int reg, int words) {
-  s_.RequestSlot = slot;
-  s_.RequestAddress = s_.SlotAddress[slot];
-  s_.RequestWords = words;
-  Send(ReadRequest(s_.RequestAddress, reg::First | reg, words));
+  sent_ = Sent::Read;
+  s_.Request = {slot, s_.SlotAddress[slot], words};
+  Send(ReadRequest(s_.Request.address, reg::First | reg, words));
 }
 
-void PollEngine::SendPendingWrite() {
-  s_.RequestWords = 0;
-  Send(s_.UnlockPending ? UnlockRequest(s_.RequestAddress) : s_.PendingWrite);
+void PollEngine::SendWrite(int slot, Sent kind, const std::string& frame) {
+  sent_ = kind;
+  s_.Request = {slot, s_.SlotAddress[slot], 0};
+  ++s_.RequestCount[slot];
+  Send(frame);
 }
 
 void PollEngine::Send(const std::string& frame) {
@@ -234,47 +207,18 @@ void PollEngine::SerialLink1Trigger(uint16_t Msg, uint16_t TriggerHandle, uint16
 }
 
 void PollEngine::ReplyTimedOut() {
-  if (s_.Broadcasting) {
+  if (sent_ == Sent::TransferWrite && transfer_.Kind == Transfer::Broadcasting)
     EndBroadcastStep();
-  } else {
-    s_.ErrorCode = TimeoutError;
-    ReportResult();
-  }
+  else
+    ReportResult(TimeoutError);
   if (s_.ConnectedCount != 0) SendNextRequest();
 }
 
 // Station 0 never answers: the time-out paces the broadcast.
 void PollEngine::EndBroadcastStep() {
-  listener_.TransferProgress(s_.DownloadStep * 100 / DownloadSteps);
-  if (s_.DownloadStep < DownloadSteps) return;
-  EndDownload(true);
-}
-
-void PollEngine::EndDownload(bool broadcast) {
-  s_.Downloading = s_.Broadcasting = s_.WritePending = false;
-  exchange_.SetTimeoutTicks(ReplyTimeoutTicks);
-  // Show what the controllers hold now, identified again: the input type may have changed.
-  s_.RescanRequested = true;
-  StartCycle();
-  s_.ReloadRequested = true;
-  listener_.DownloadEnded(s_.DownloadEchoes, broadcast);
-}
-
-void PollEngine::EndUpload() {
-  s_.Uploading = s_.LoadRequested = false;
-  listener_.UploadEnded(s_.UploadImage, s_.UploadSeen);
-}
-
-// A transfer whose controller is gone ends there: it must not carry on with another one (a
-// download would write the rest of the buffer into it).
-void PollEngine::AbandonTransfer() {
-  const bool downloading = s_.Downloading, broadcasting = s_.Broadcasting;
-  const bool uploading = s_.Uploading || s_.LoadRequested;
-  s_.Uploading = s_.LoadRequested = s_.Downloading = s_.Broadcasting = false;
-  s_.WritePending = s_.UnlockPending = false;
-  exchange_.SetTimeoutTicks(ReplyTimeoutTicks);
-  if (downloading) listener_.DownloadEnded(s_.DownloadEchoes, broadcasting);
-  if (uploading) listener_.UploadEnded(s_.UploadImage, s_.UploadSeen);
+  const int step = transfer_.DownloadStep;
+  Tell([step](Listener& l) { l.TransferProgress(step * 100 / DownloadSteps); });
+  if (step >= DownloadSteps) EndDownload();
 }
 
 }  // namespace vidava::monitor

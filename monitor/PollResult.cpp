@@ -11,18 +11,15 @@ constexpr int UnusableRepliesAskedAgain = 3;
 }  // namespace
 
 // The result is charged to the controller that was asked, whatever the poll position.
-void PollEngine::ReportResult() {
-  const int slot = s_.RequestSlot;
-  const int code = s_.ErrorCode;
-  s_.ErrorCode = 0;
+void PollEngine::ReportResult(int code) {
+  const int slot = s_.Request.slot;
   if (code == 0) {
     s_.TimeoutRun[slot] = s_.UnusableRun[slot] = 0;
-    listener_.ExchangeEnded(slot, 0);
-    return;
+    return Tell([slot](Listener& l) { l.ExchangeEnded(slot, 0); });
   }
   // A read answered by another request's reply (another count, a write's echo): the controller
   // answers after the time-out, and is dropped as a silent one would be.
-  const bool answeredLate = code == EchoMismatch && s_.RequestWords != 0;
+  const bool answeredLate = code == EchoMismatch && s_.Request.words != 0;
   if ((code == TimeoutError || answeredLate) && ++s_.TimeoutRun[slot] >= TimeoutsToDrop)
     DropSilentSlot(slot);
   ++s_.ErrorCount[slot];
@@ -32,24 +29,36 @@ void PollEngine::ReportResult() {
     TakeEnteredAddress(slot);
     StartCycle();
   }
-  const bool writeFailed = code > LastReadCode && s_.RequestWords == 0;
-  if (writeFailed && (s_.WritePending || s_.UnlockPending)) {
-    // The failed write is not repeated; the editor shows what the controller holds.
-    s_.WritePending = s_.UnlockPending = false;
-    s_.ReloadRequested = true;
+  if (code > LastReadCode && s_.Request.words == 0) WriteFailed();
+  Tell([slot, code](Listener& l) { l.ExchangeEnded(slot, code); });
+}
+
+// A failed write is not repeated; the editor shows what the controller holds. An upload whose
+// unlock failed cannot read the memory: it ends with nothing received.
+void PollEngine::WriteFailed() {
+  switch (sent_) {
+    case Sent::Unlock:
+    case Sent::Write:
+      writes_ = WriteQueue{};
+      break;
+    case Sent::TransferUnlock:
+      EndUpload();
+      break;
+    case Sent::TransferWrite:
+    case Sent::Read:
+      break;
   }
-  listener_.ExchangeEnded(slot, code);
+  s_.ReloadRequested = true;
 }
 
 // A reply that cannot be used is asked again at once without counting an error. A station that
 // never answers usably must not hold the line for ever, though: its fourth unusable reply in a
 // row counts as a time-out, so it is dropped like a silent one and the other slots go on.
 void PollEngine::AskAgain() {
-  const int slot = s_.RequestSlot;
+  const int slot = s_.Request.slot;
   if (++s_.UnusableRun[slot] > UnusableRepliesAskedAgain) {
     s_.UnusableRun[slot] = 0;
-    s_.ErrorCode = TimeoutError;
-    ReportResult();
+    ReportResult(TimeoutError);
     if (s_.ConnectedCount == 0) return;
   }
   SendNextRequest();
@@ -58,7 +67,7 @@ void PollEngine::AskAgain() {
 void PollEngine::DropSilentSlot(int slot) {
   s_.TimeoutRun[slot] = s_.UnusableRun[slot] = 0;
   Cancel(slot);
-  listener_.SlotDropped(slot);
+  Tell([slot](Listener& l) { l.SlotDropped(slot); });
   StartCycle();
 }
 

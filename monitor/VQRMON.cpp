@@ -112,10 +112,10 @@ bool TVQR2::OpenPort() {
   return OpenToolPort(*link_, settings_.Choice(), engine_->Exchange(), this);
 }
 
+// Nothing is connected: what the engine had on the line ends with the old port.
 bool TVQR2::ReopenPort() {
-  LineExchange& exchange = engine_->Exchange();
-  exchange.Abandon();
-  return ReopenToolPort(*link_, settings_.Choice(), exchange, this);
+  engine_->Stop();
+  return ReopenToolPort(*link_, settings_.Choice(), engine_->Exchange(), this);
 }
 
 void TVQR2::FormClose() {
@@ -133,7 +133,7 @@ void TVQR2::SerialLink1Trigger(ISerialLink*, uint16_t Msg, uint16_t TriggerHandl
 }
 
 void TVQR2::Timer1Timer() {
-  if (engine_->State().ConnectedCount == 0) return;
+  if (engine_->ConnectedCount() == 0) return;
   if (!engine_->Exchange().AwaitingReply()) return engine_->SendNextRequest();
   TrendTick();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -30,7 +29,8 @@ class TShape;
 class TrendChart;
 
 // The Monitor window "VQR MONITOR PROGRAM": four device slots, the parameter editor and the PV
-// trend. It shows; the poll engine polls and the editor edits, and the window wires the three.
+// trend. It shows; the poll engine polls and the editor edits. The window drives the engine and
+// shows the slots from what it reports; the editor hears the engine for its own part.
 class TVQR2 : public QWidget, private PollEngine::Listener {
   Q_OBJECT
  public:
@@ -105,14 +105,9 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
   void SlotRead(int slot, int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
   void ParametersRead(int phase, uint16_t w1, uint16_t w2, uint16_t w3) override;
   void ParameterPassRead() override;
-  void FactoryPassRead() override;
   void AddressChanged(int slot) override;
   void ExchangeEnded(int slot, int code) override;
   void SlotDropped(int slot) override;
-  void BetweenExchanges() override;
-  void TransferProgress(int percent) override;
-  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override;
-  void DownloadEnded(int confirmed, bool broadcast) override;
 
   // Window construction (MonitorLayout.cpp).
   void CreateControls();

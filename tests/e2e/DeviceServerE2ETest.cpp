@@ -57,11 +57,7 @@ TEST_P(MonitorBehindSer2net, PollsAndPollsAgainAfterTheServerWasGone) {
   server_->Stop();
   EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
   ASSERT_TRUE(SpinUntil(
-      [&] {
-        return !window_->Engine().State().SlotConnected[1] &&
-               !window_->Engine().State().SlotConnected[2];
-      },
-      12000ms));
+      [&] { return !window_->Engine().Connected(1) && !window_->Engine().Connected(2); }, 12000ms));
   EXPECT_EQ(window_->ErrMess->text(), "Time out error");
   EXPECT_LT(CpuShareWhileIdle(500ms), 0.1);
 

@@ -41,14 +41,14 @@ TEST_F(MonitorOnSimulator, PollsTwoStationsAndDropsTheOneThatFallsSilent) {
   EXPECT_TRUE(SpinUntil([&] { return window_->RunLED[1]->BrushColor() == colors::Lime; }));
 
   Bus().SetFault(2, sim::Fault::Silent);
-  ASSERT_TRUE(SpinUntil([&] { return !state().SlotConnected[2]; }, 8000ms));
-  EXPECT_EQ(state().ErrorCount[2], 3);
+  ASSERT_TRUE(SpinUntil([&] { return !engine().Connected(2); }, 8000ms));
+  EXPECT_EQ(engine().ErrorCount(2), 3);
   EXPECT_EQ(window_->RunLED[2]->BrushColor(), colors::Grey);
   EXPECT_TRUE(window_->EditP[2]->text().isEmpty());
 
-  const int before = state().RequestCount[1];
+  const int before = engine().RequestCount(1);
   SpinFor(300ms);
-  EXPECT_GT(state().RequestCount[1], before + 5);
+  EXPECT_GT(engine().RequestCount(1), before + 5);
   EXPECT_TRUE(SpinUntil([&] { return window_->RunLED[1]->BrushColor() == colors::Lime; }));
 }
 
@@ -61,8 +61,8 @@ TEST_F(MonitorOnSimulator, HangUpDropsTheSlotAndReopeningPollsAgain) {
   StopSimulator();
   // Still polling into the dead line, one time-out after the other.
   EXPECT_LT(CpuShareWhileIdle(1500ms), 0.1);
-  EXPECT_TRUE(state().SlotConnected[1]);
-  ASSERT_TRUE(SpinUntil([&] { return !state().SlotConnected[1]; }, 8000ms));
+  EXPECT_TRUE(engine().Connected(1));
+  ASSERT_TRUE(SpinUntil([&] { return !engine().Connected(1); }, 8000ms));
   EXPECT_EQ(window_->RunLED[1]->BrushColor(), colors::Grey);
   EXPECT_TRUE(window_->EditP[1]->text().isEmpty());
   EXPECT_EQ(window_->ErrMess->text(), "Time out error");
@@ -82,11 +82,11 @@ TEST_F(MonitorOnSimulator, AfterAHangUpTheNextConnectReopensThePort) {
   Connect(1, 1);
   ASSERT_TRUE(SpinUntil([&] { return Shows(1, 1, true); }, 5000ms)) << Device();
   StopSimulator();
-  ASSERT_TRUE(SpinUntil([&] { return !state().SlotConnected[1]; }, 8000ms));
+  ASSERT_TRUE(SpinUntil([&] { return !engine().Connected(1); }, 8000ms));
   Connect(1, 1);
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, "COM port did not exist");
-  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_FALSE(engine().Connected(1));
 
   RestartSimulator();
   Connect(1, 1);

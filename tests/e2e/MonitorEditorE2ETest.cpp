@@ -63,10 +63,10 @@ class EditorOnSimulator : public MonitorOnSimFixture {
 
   // The editor shows the selected slot's station after a parameter pass.
   bool EditorShowsSV(int address) {
-    const int slot = state().SelectedSlot;
-    return edit().EditorShown && state().SlotAddress[slot] == address &&
+    const int slot = engine().SelectedSlot();
+    return editor().Shown() && engine().Address(slot) == address &&
            window_->Editor().SetV->text().toStdString() ==
-               FormatTenths(Peek(address, reg::SV), state().HasDecimal[slot]);
+               FormatTenths(Peek(address, reg::SV), engine().HasDecimal(slot));
   }
   void ConnectAndWaitForEditor(int slot, int address) {
     Connect(slot, address);
@@ -75,13 +75,13 @@ class EditorOnSimulator : public MonitorOnSimFixture {
   // Connects a further slot and selects it once it takes part in the cycle.
   void ConnectAndSelect(int slot, int address) {
     Connect(slot, address);
-    ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[slot]; }, 5000ms));
+    ASSERT_TRUE(SpinUntil([&] { return engine().Active(slot); }, 5000ms));
     window_->Image1Click(slot);
     ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(address); }, 5000ms)) << address;
   }
   void LoadToBuffer() {
     window_->Editor().LoadBt->click();
-    ASSERT_TRUE(SpinUntil([&] { return edit().BufferValid; }, 10000ms));
+    ASSERT_TRUE(SpinUntil([&] { return editor().BufferValid(); }, 10000ms));
   }
   // The slot shows nothing, or one of the values its controller held (with or without the
   // decimal its input type may have changed to), never a value nobody chose.
@@ -112,11 +112,11 @@ class CopyBuffer : public EditorOnSimulator, public ::testing::WithParamInterfac
 TEST_P(CopyBuffer, LoadFromOneStationWriteToAnotherAndReadBack) {
   ConnectAndWaitForEditor(1, GetParam().source);
   LoadToBuffer();
-  EXPECT_EQ(edit().LayoutMarker, GetParam().marker);
+  EXPECT_EQ(editor().LayoutMarker(), GetParam().marker);
   ConnectAndSelect(2, GetParam().target);
   ASSERT_TRUE(window_->Editor().WriteBt->isEnabled());
   window_->Editor().WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return !downloading(); }, 10000ms));
   ExpectCarried(GetParam().source, GetParam().target);
   EXPECT_EQ(Peek(GetParam().target, reg::PVOffset), Peek(GetParam().source, reg::PVOffset));
   ASSERT_TRUE(SpinUntil([&] { return EditorShowsSV(GetParam().target); }, 5000ms));
@@ -136,7 +136,7 @@ TEST_F(EditorOnSimulator, BroadcastReachesEveryStation) {
   LoadToBuffer();
   window_->Editor().WrAllBt->click();
   EXPECT_FALSE(window_->Editor().OpPanel->isEnabled());
-  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 15000ms));
+  ASSERT_TRUE(SpinUntil([&] { return !downloading(); }, 15000ms));
   EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   for (int station : {OldSource, NewTarget, OldTarget}) ExpectCarried(NewSource, station);
@@ -150,34 +150,34 @@ TEST_F(EditorOnSimulator, WriteToSelectWritesItsOwnControllerWhenAnotherSlotIsSe
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
   Connect(3, OldSource);
-  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[3]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().Active(3); }, 5000ms));
   ConnectAndSelect(2, NewTarget);
   std::vector<uint16_t> bystander;
   for (int r : Carried) bystander.push_back(Peek(OldSource, r));
   window_->Editor().WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return state().DownloadStep >= DownloadSteps / 2; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().TransferCount() >= DownloadSteps / 2; }, 5000ms));
   window_->Image1Click(3);
-  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return !downloading(); }, 10000ms));
   ExpectCarried(NewSource, NewTarget);
   for (size_t n = 0; n < bystander.size(); ++n)
     EXPECT_EQ(Peek(OldSource, Carried[n]), bystander[n]) << std::hex << Carried[n];
-  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_EQ(engine().SelectedSlot(), 3);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(EditorOnSimulator, CancellingTheSlotOfAnUploadEndsItAndTheOthersArePolledOn) {
   ConnectAndWaitForEditor(1, NewSource);
   Connect(2, NewTarget);
-  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().Active(2); }, 5000ms));
   window_->Editor().LoadBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return state().UploadCount >= 40; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().TransferCount() >= 40; }, 10000ms));
   window_->RunStopBtClick(1 + SlotCount);
   ASSERT_TRUE(SpinUntil([&] { return !dialogs_.shown.empty(); }, 2000ms));
   EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Upload incomplete: "));
-  EXPECT_FALSE(edit().BufferValid);
-  const int before = state().RequestCount[2];
-  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[2] > before + 5; }, 5000ms));
-  EXPECT_EQ(state().ErrorCount[2], 0);
+  EXPECT_FALSE(editor().BufferValid());
+  const int before = engine().RequestCount(2);
+  ASSERT_TRUE(SpinUntil([&] { return engine().RequestCount(2) > before + 5; }, 5000ms));
+  EXPECT_EQ(engine().ErrorCount(2), 0);
 }
 
 // A clone onto a controller whose input type showed no decimals: the slot shows them after.
@@ -185,13 +185,13 @@ TEST_F(EditorOnSimulator, ACloneShowsTheDecimalsOfTheNewInputType) {
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
   ConnectAndSelect(2, NewTarget);
-  ASSERT_FALSE(state().HasDecimal[2]);
+  ASSERT_FALSE(engine().HasDecimal(2));
   window_->Editor().WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return !downloading(); }, 10000ms));
   EXPECT_TRUE(SpinUntil(
       [&] { return window_->EditS[2]->text().toStdString() == FormatSlotValue(456, true); },
       5000ms));
-  EXPECT_TRUE(state().HasDecimal[2]);
+  EXPECT_TRUE(engine().HasDecimal(2));
 }
 
 // The user types slowly while every cycle reads the parameters again: what was typed is written.
@@ -205,8 +205,8 @@ TEST_F(EditorOnSimulator, AValueTypedSlowlyIsWrittenAsTyped) {
   };
   ki->selectAll();
   key(0, "1");
-  const int before = state().RequestCount[1];
-  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[1] > before + 30; }, 5000ms));
+  const int before = engine().RequestCount(1);
+  ASSERT_TRUE(SpinUntil([&] { return engine().RequestCount(1) > before + 30; }, 5000ms));
   EXPECT_EQ(ki->text(), "1");
   key(0, "2");
   key(Qt::Key_Return, "\r");
@@ -228,8 +228,8 @@ TEST_F(EditorOnSimulator, ASelectedFieldTypedOverWhileReReadIsWrittenAsTyped) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(ki, &press);
   };
-  const int before = state().RequestCount[1];
-  ASSERT_TRUE(SpinUntil([&] { return state().RequestCount[1] > before + 30; }, 5000ms));
+  const int before = engine().RequestCount(1);
+  ASSERT_TRUE(SpinUntil([&] { return engine().RequestCount(1) > before + 30; }, 5000ms));
   EXPECT_EQ(ki->selectedText(), "240");
   key(0, "3");
   key(0, "0");
@@ -247,7 +247,7 @@ TEST_F(EditorOnSimulator, WriteToSelectOnAControllerAnswering300msLaterIsConfirm
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
   Connect(2, Slow300);
-  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().Active(2); }, 5000ms));
   window_->Image1Click(2);
   ASSERT_TRUE(SpinUntil(
       [&] { return EditorShowsSV(Slow300) && window_->Editor().WriteBt->isEnabled(); }, 15000ms));
@@ -259,10 +259,10 @@ TEST_F(EditorOnSimulator, WriteToSelectOnAControllerAnswering300msLaterIsConfirm
     wrong = wrong || !ShowsNothingWrong(2, {pv, Peek(Slow300, reg::PV)}, {sv, newSv});
   };
   window_->Editor().WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return watch(), !state().Downloading; }, 20000ms));
+  ASSERT_TRUE(SpinUntil([&] { return watch(), !downloading(); }, 20000ms));
   SpinFor(50ms);
   EXPECT_TRUE(dialogs_.shown.empty());
-  EXPECT_TRUE(state().SlotConnected[2]);
+  EXPECT_TRUE(engine().Connected(2));
   ExpectCarried(NewSource, Slow300);
   EXPECT_TRUE(SpinUntil(
       [&] {
@@ -282,7 +282,7 @@ TEST_F(EditorOnSimulator, AControllerAnsweringAfterTheTimeOutShowsNoWrongValues)
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
   Connect(2, Late);
-  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().Active(2); }, 5000ms));
   window_->Image1Click(2);
   window_->RunStopBtClick(1 + SlotCount);
   const int pv = Peek(Late, reg::PV), sv = Peek(Late, reg::SV), kp = Peek(Late, reg::KP);
@@ -300,15 +300,15 @@ TEST_F(EditorOnSimulator, AControllerAnsweringAfterTheTimeOutShowsNoWrongValues)
   };
   ASSERT_TRUE(window_->Editor().WriteBt->isEnabled());
   window_->Editor().WriteBt->click();
-  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().Downloading; }, 10000ms));
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !downloading(); }, 10000ms));
   // Its time-outs drop it.
-  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().SlotConnected[2]; }, 20000ms));
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !engine().Connected(2); }, 20000ms));
   EXPECT_FALSE(wrong);
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_TRUE(dialogs_.shown[0].text.endsWith("registers not confirmed"));
   // Polled on its own, it is dropped after its time-outs as well, showing nothing wrong.
   Connect(2, Late);
-  EXPECT_TRUE(SpinUntil([&] { return watch(), !state().SlotConnected[2]; }, 20000ms));
+  EXPECT_TRUE(SpinUntil([&] { return watch(), !engine().Connected(2); }, 20000ms));
   EXPECT_FALSE(wrong);
 }
 
@@ -317,22 +317,24 @@ TEST_F(EditorOnSimulator, ClosingDuringABroadcastLeavesTheNextOpeningItsNormalTi
   ConnectAndWaitForEditor(1, NewSource);
   LoadToBuffer();
   window_->Editor().WrAllBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return state().Broadcasting && state().DownloadStep >= 2; }));
+  ASSERT_TRUE(SpinUntil([&] {
+    return engine().Running() == Transfer::Broadcasting && engine().TransferCount() >= 2;
+  }));
   window_->close();
   window_->show();
   EXPECT_TRUE(window_->Editor().OpPanel->isEnabled());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   Connect(1, SlowStation);
   ASSERT_TRUE(SpinUntil([&] { return !window_->EditP[1]->text().isEmpty(); }, 8000ms));
-  EXPECT_TRUE(state().SlotConnected[1]);
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_TRUE(engine().Connected(1));
+  EXPECT_EQ(engine().ErrorCount(1), 0);
 }
 
 TEST_F(EditorOnSimulator, AccessCodeShowsTheFactoryFieldsAndLoadDefaultResetsTheStation) {
   ConnectAndWaitForEditor(1, NewSource);
   window_->Editor().FWVersionDblClick();
   for (const char* typed : {"Q", "QZ", "QZW"}) window_->Editor().PassEdit->setText(typed);
-  ASSERT_TRUE(SpinUntil([&] { return edit().FactoryShown; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return editor().FactoryShown(); }, 5000ms));
   EXPECT_TRUE(window_->Editor().RTDGain->isVisible());
   EXPECT_EQ(window_->Editor().RTDGain->text().toStdString(),
             FormatSigned(Peek(NewSource, reg::RTDGain)));

@@ -53,16 +53,16 @@ class ParamFileOnSimulator : public MonitorOnSimFixture {
 
 TEST_F(ParamFileOnSimulator, SavedMemoryOpensAgainAndDownloadsToAnotherStation) {
   Connect(1, 1);
-  ASSERT_TRUE(SpinUntil([&] { return edit().EditorShown; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return editor().Shown(); }, 5000ms));
 
   window_->Editor().LoadBt->click();
   ASSERT_TRUE(SpinUntil([&] { return window_->Editor().SaveBt->isEnabled(); }, 10000ms));
-  const ParamBytes uploaded = edit().ParamBuffer;
+  const ParamBytes uploaded = editor().Buffer();
 
   const QString path = QDir(dir_.path()).filePath("station1.txt");
   dialogs_.fileAnswers.push_back(path);
   window_->Editor().SaveBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !edit().SaveRequested; }));
+  ASSERT_TRUE(SpinUntil([&] { return !editor().SaveRequested(); }));
   EXPECT_EQ(LastMessage(), "Write to file successed !");
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -76,21 +76,21 @@ TEST_F(ParamFileOnSimulator, SavedMemoryOpensAgainAndDownloadsToAnotherStation) 
   blank.close();
   dialogs_.fileAnswers.push_back(zeros);
   window_->Editor().OpenBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !edit().OpenRequested; }));
-  ASSERT_EQ(edit().ParamBuffer, ParamBytes{});
+  ASSERT_TRUE(SpinUntil([&] { return !editor().OpenRequested(); }));
+  ASSERT_EQ(editor().Buffer(), ParamBytes{});
   dialogs_.fileAnswers.push_back(path);
   window_->Editor().OpenBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return !edit().OpenRequested; }));
+  ASSERT_TRUE(SpinUntil([&] { return !editor().OpenRequested(); }));
   EXPECT_EQ(LastMessage(), "Read files data complete !");
-  EXPECT_EQ(edit().ParamBuffer, uploaded);
+  EXPECT_EQ(editor().Buffer(), uploaded);
 
   Connect(2, 2);
-  ASSERT_TRUE(SpinUntil([&] { return state().SlotActive[2]; }, 5000ms));
+  ASSERT_TRUE(SpinUntil([&] { return engine().Active(2); }, 5000ms));
   window_->Image1Click(2);
   ASSERT_TRUE(SpinUntil([&] { return window_->Editor().WriteBt->isEnabled(); }, 5000ms));
   window_->Editor().WriteBt->click();
-  ASSERT_TRUE(SpinUntil([&] { return state().Downloading; }));
-  ASSERT_TRUE(SpinUntil([&] { return !state().Downloading; }, 10000ms));
+  ASSERT_TRUE(SpinUntil([&] { return downloading(); }));
+  ASSERT_TRUE(SpinUntil([&] { return !downloading(); }, 10000ms));
   for (int r : Copied) EXPECT_EQ(Peek(2, r), Peek(1, r)) << std::hex << r;
 }
 

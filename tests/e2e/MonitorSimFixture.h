@@ -50,8 +50,12 @@ class MonitorOnSimFixture : public SimFixture {
                StatusLampColors(Peek(address, reg::StatusLamps))[4];
   }
 
-  const PollState& state() const { return window_->Engine().State(); }
-  const EditorState& edit() const { return window_->Editor().State(); }
+  const PollEngine& engine() const { return window_->Engine(); }
+  const ParameterEditor& editor() const { return window_->Editor(); }
+  bool downloading() const {
+    return engine().Running() == Transfer::Downloading ||
+           engine().Running() == Transfer::Broadcasting;
+  }
   const LineExchange& exchange() const { return window_->Engine().Exchange(); }
 
   testing::ScriptedDialogs dialogs_;

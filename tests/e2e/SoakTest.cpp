@@ -209,20 +209,20 @@ TEST_F(MonitorSoak, FourStationsOnAFaultyBus) {
   while (soak.Elapsed() < PhaseTime()) {
     const bool quiet = soak.Schedule(soak.Elapsed());
     SpinFor(50ms);
-    const PollState& s = window_->Engine().State();
+    const PollEngine& s = window_->Engine();
     const auto now = Clock::now();
     for (int slot = 1; slot <= 4; ++slot) {
       // Counted since the last look; the counters go back to 0 only when cleared.
-      const int errors = s.ErrorCount[slot];
+      const int errors = s.ErrorCount(slot);
       soak.CountErrors(slot, errors >= errorsSeen[slot] ? errors - errorsSeen[slot] : errors);
       errorsSeen[slot] = errors;
       if (slot <= 2) {
-        ASSERT_TRUE(s.SlotConnected[slot]) << "healthy slot " << slot << " dropped";
+        ASSERT_TRUE(s.Connected(slot)) << "healthy slot " << slot << " dropped";
         const std::string pv = window_->EditP[slot]->text().toStdString();
         const uint16_t value = Peek(slot, reg::PV);
         soak.Seen(slot, pv == FormatSlotValue(value, true) || pv == FormatSlotValue(value, false),
                   now);
-      } else if (!s.SlotConnected[slot] && quiet) {
+      } else if (!s.Connected(slot) && quiet) {
         soak.Count("slots dropped and taken up again");
         Connect(slot, slot);
       }

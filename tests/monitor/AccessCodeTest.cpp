@@ -30,10 +30,9 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_TRUE(window->Editor().PassEdit->isVisible());
   EXPECT_FALSE(window->Editor().FWVersion->isVisible());
   Type("QZ");
-  EXPECT_FALSE(edit().CodeAccepted);
+  EXPECT_FALSE(editor().CodeAccepted());
   Type("W");
-  EXPECT_TRUE(edit().CodeAccepted);
-  EXPECT_TRUE(state().ReloadRequested);
+  EXPECT_TRUE(editor().CodeAccepted());
   // Nothing is sent for it until the next parameter pass; that pass unlocks and reads 12 to 14.
   const std::vector<std::string> asked = bus->Run(20);
   const auto unlock = std::find(asked.begin(), asked.end(), "01:W471B");
@@ -41,7 +40,7 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_EQ(
       std::vector<std::string>(unlock - 1, unlock + 4),
       (std::vector<std::string>{"01:4715/2", "01:W471B", "01:4721/3", "01:4726/2", "01:4720/1"}));
-  EXPECT_TRUE(edit().FactoryShown);
+  EXPECT_TRUE(editor().FactoryShown());
   EXPECT_TRUE(FactoryVisible());
   EXPECT_EQ(window->Editor().RTDOfs->text(), "-1.0");
   EXPECT_EQ(window->Editor().RTDGain->text(), "12");
@@ -51,8 +50,8 @@ TEST_F(AccessCode, CodeRevealsTheFactoryFieldsAndOneMoreLetterHidesThem) {
   EXPECT_EQ(window->Editor().OutputType->currentText(), "Voltage");
 
   Type("X");
-  EXPECT_FALSE(edit().CodeAccepted);
-  EXPECT_FALSE(edit().FactoryShown);
+  EXPECT_FALSE(editor().CodeAccepted());
+  EXPECT_FALSE(editor().FactoryShown());
   EXPECT_FALSE(FactoryVisible());
   EXPECT_TRUE(window->Editor().PassEdit->text().isEmpty());
   EXPECT_TRUE(window->Editor().FWVersion->isVisible());
@@ -69,15 +68,15 @@ TEST_F(AccessCode, ReopeningTheWindowHidesTheFactoryFieldsAndTheDebugPanel) {
   EXPECT_TRUE(window->Editor().RTDGain->isHidden());
   EXPECT_TRUE(window->Editor().ClearBt1->isHidden());
   EXPECT_FALSE(window->DebugMess->isVisible());
-  EXPECT_FALSE(edit().CodeAccepted);
+  EXPECT_FALSE(editor().CodeAccepted());
 }
 
 TEST_F(AccessCode, ProbeWordsShowAndHideTheDebugPanel) {
   Type("QZW");
   bus->Run(20);
-  ASSERT_TRUE(edit().FactoryShown);
+  ASSERT_TRUE(editor().FactoryShown());
   window->Editor().PassEdit->clear();  // replacing the code passes through other texts
-  EXPECT_FALSE(edit().FactoryShown);
+  EXPECT_FALSE(editor().FactoryShown());
   window->Editor().FWVersionDblClick();
   Type("probe up");
   EXPECT_TRUE(window->DebugMess->isVisible());

@@ -17,7 +17,7 @@ class ChartWindowTest : public MonitorFixture {
     bus->AddStation(1, 0x120);
     Connect(1, 1);
     bus->Run(13);
-    ASSERT_TRUE(edit().EditorShown);
+    ASSERT_TRUE(editor().Shown());
   }
   // One second: the tick samples while the next request is on the line, then it is answered.
   void Second() {

@@ -31,16 +31,18 @@ TEST_P(NewAddress, EmptiesTheEditorUntilTheNewControllerIsRead) {
   ASSERT_EQ(window->Editor().KI->text(), "11");
   if (GetParam().oldSilent) bus->silent.insert(1);
   window->ComAddr[1]->setValue(2);
-  ASSERT_TRUE(RunUntil([&] { return state().SlotAddress[1] == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return engine().Address(1) == 2; }));
   EXPECT_TRUE(window->Editor().KI->text().isEmpty());
-  EXPECT_FALSE(edit().ValuesRead);
+  EXPECT_FALSE(editor().ValuesRead());
   // Nothing typed now may reach the new controller before its values are shown.
   window->Editor().KI->setText("5");
   window->Editor().OnKeyPress(window->Editor().KI, 13);
-  EXPECT_FALSE(state().WritePending);
-  ASSERT_TRUE(RunUntil([&] { return edit().ValuesRead; }));
+  const size_t before = link->written.size();
+  ASSERT_TRUE(RunUntil([&] { return editor().ValuesRead(); }));
+  for (size_t n = before; n < link->written.size(); ++n)
+    EXPECT_NE(link->written[n].substr(0, 5), ":0206");  // no write reached it
   EXPECT_EQ(window->Editor().KI->text(), "22");
-  EXPECT_TRUE(state().SlotConnected[1]);
+  EXPECT_TRUE(engine().Connected(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Old, NewAddress,
@@ -56,15 +58,15 @@ TEST_F(ControllerChange, ADownloadIsFollowedByANewIdentification) {
   bus->AddStation(2, 0x120);
   bus->registers[2][reg::ControlBits] = 0x000B;
   Connect(2, 2);
-  ASSERT_TRUE(RunUntil([&] { return state().SlotActive[2]; }));
+  ASSERT_TRUE(RunUntil([&] { return engine().Active(2); }));
   window->Image1Click(2);
   ASSERT_TRUE(RunUntil([&] { return window->Editor().WriteBt->isEnabled(); }));
-  ASSERT_FALSE(state().HasDecimal[2]);
+  ASSERT_FALSE(engine().HasDecimal(2));
   window->Editor().WriteBtClick(window->Editor().WriteBt);
   bus->registers[2][reg::InputType] = 1;  // what the download writes
-  ASSERT_TRUE(RunUntil([&] { return !state().Downloading; }));
+  ASSERT_TRUE(RunUntil([&] { return !downloading(); }));
   EXPECT_TRUE(RunUntil([&] { return SV(2).toStdString() == FormatSlotValue(300, true); }));
-  EXPECT_TRUE(state().HasDecimal[2]);
+  EXPECT_TRUE(engine().HasDecimal(2));
 }
 
 TEST_F(ControllerChange, AWriteOfTheInputTypeIsFollowedByANewIdentification) {

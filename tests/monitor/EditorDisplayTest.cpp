@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorFixture, ShowsTheBoxOfTheControlMethodAndOpensEnabled) {
   Start(0x120, {{reg::ControlMethod, 1}});
-  EXPECT_TRUE(edit().EditorShown);
+  EXPECT_TRUE(editor().Shown());
   EXPECT_TRUE(window->Editor().OnOffBox->isVisible());
   EXPECT_FALSE(window->Editor().PIDBox->isVisible());
   EXPECT_FALSE(window->Editor().ManuBox->isVisible());
@@ -81,7 +81,7 @@ TEST_F(EditorFixture, ShowsTheBoxOfTheControlMethodAndOpensEnabled) {
 
 TEST_F(EditorFixture, WriteProtectedStationDisablesAllButWhatSwitchesWritingOn) {
   Start(0x120, {{reg::ControlBits, 0x0000}});
-  EXPECT_FALSE(state().WriteAllowed[1]);
+  EXPECT_FALSE(engine().WriteAllowed(1));
   for (QWidget* off : {static_cast<QWidget*>(window->Editor().CtrlSet),
                        static_cast<QWidget*>(window->Editor().TempBox),
                        static_cast<QWidget*>(window->Editor().AlmBox),
@@ -124,9 +124,9 @@ TEST_P(FirmwareDependent, AutoTuningAndTheBufferLayout) {
     EXPECT_EQ(window->Editor().ATCombo->currentText(), "ON");
   }
   Upload([](int k) { return k ^ 0x5A; });
-  EXPECT_TRUE(edit().BufferValid);
-  EXPECT_EQ(edit().LayoutMarker, GetParam().marker);
-  EXPECT_EQ(edit().ParamBuffer[0x12], 0x12 ^ 0x5A);
+  EXPECT_TRUE(editor().BufferValid());
+  EXPECT_EQ(editor().LayoutMarker(), GetParam().marker);
+  EXPECT_EQ(editor().Buffer()[0x12], 0x12 ^ 0x5A);
   EXPECT_TRUE(window->Editor().SaveBt->isEnabled());
   EXPECT_TRUE(window->Editor().WriteBt->isEnabled());
   EXPECT_TRUE(window->Editor().WrAllBt->isEnabled());
@@ -147,8 +147,8 @@ TEST_F(EditorFixture, LoadToBufferShowsItsProgressAndLocksTheBufferButtons) {
   for (QPushButton* b :
        {window->Editor().SaveBt, window->Editor().WriteBt, window->Editor().WrAllBt})
     EXPECT_FALSE(b->isEnabled());
-  EXPECT_TRUE(state().UnlockPending);
-  EXPECT_TRUE(state().LoadRequested);
+  bus->AnswerNext();  // the poll already on the line
+  EXPECT_EQ(bus->AnswerNext(), "01:W471B");
 }
 
 // Every reply carrying the same index leaves 255 cells unread: such a buffer must not be
@@ -160,9 +160,9 @@ TEST_F(EditorFixture, AnUploadMissingIndexesLeavesTheBufferInvalid) {
   ASSERT_EQ(bus->AnswerNext(), "01:W471B");
   AnswerUpload([](int) { return 5; }, [](int) { return 0x77; });
   Settle();
-  EXPECT_FALSE(state().Uploading);
-  EXPECT_FALSE(edit().BufferValid);
-  EXPECT_EQ(edit().ParamBuffer[5], 0x77);
+  EXPECT_NE(engine().Running(), Transfer::Uploading);
+  EXPECT_FALSE(editor().BufferValid());
+  EXPECT_EQ(editor().Buffer()[5], 0x77);
   for (QPushButton* b :
        {window->Editor().SaveBt, window->Editor().WriteBt, window->Editor().WrAllBt})
     EXPECT_FALSE(b->isEnabled());
@@ -175,13 +175,13 @@ TEST_F(EditorFixture, LastSlotCancelledHidesTheEditorAndKeepsTheBuffer) {
   Start();
   Upload([](int k) { return k; });
   Cancel(1);
-  EXPECT_FALSE(edit().EditorShown);
+  EXPECT_FALSE(editor().Shown());
   for (QWidget* hidden :
        {static_cast<QWidget*>(window->Editor().CtrlBox),
         static_cast<QWidget*>(window->Editor().OpPanel), static_cast<QWidget*>(window->DrawBt),
         static_cast<QWidget*>(window->Editor().FWVersion)})
     EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-  EXPECT_TRUE(edit().BufferValid);
+  EXPECT_TRUE(editor().BufferValid());
 }
 
 }  // namespace

@@ -37,13 +37,17 @@ TEST_P(Entries, ConvertsTheTextIntoTheWrite) {
   auto* field = window->findChild<QLineEdit*>(GetParam().field);
   Enter(field, GetParam().text);
   const std::string data = GetParam().data;
-  EXPECT_EQ(state().WritePending, !data.empty());
-  if (data.empty()) return;
+  bus->AnswerNext();  // the poll already on the line
+  const std::string sent = bus->TakeRequest();
+  if (data.empty()) {
+    EXPECT_EQ(FakeController::Describe(sent).find(":W"), std::string::npos) << sent;
+    return;
+  }
   const int r = field == window->Editor().SetV ? reg::SV : reg::KI;
-  EXPECT_EQ(state().PendingWrite, WriteRequest(1, r, data));
-  EXPECT_EQ(Next(1)[0], field == window->Editor().SetV ? "01:W4701" : "01:W4709");
-  EXPECT_FALSE(state().WritePending);
-  EXPECT_TRUE(state().ReloadRequested);  // the echo asks for the parameters again
+  EXPECT_EQ(sent, WriteRequest(1, r, data));
+  bus->Answer(sent);
+  // The echo starts a new cycle that reads the parameters again.
+  EXPECT_EQ(bus->Run(4).back(), "01:4702/3");
 }
 
 INSTANTIATE_TEST_SUITE_P(ParseEntry, Entries,
@@ -68,7 +72,8 @@ TEST_F(EditorWrite, EnterInAFieldGoesThroughTheKeyHandlerAndTypingStopsAtFiveCha
   EXPECT_EQ(window->Editor().SetV->text(), "12345");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
   QCoreApplication::sendEvent(window->Editor().SetV, &enter);
-  EXPECT_EQ(state().PendingWrite, WriteRequest(1, reg::SV, ParseEntry("12345", true)));
+  bus->AnswerNext();  // the poll already on the line
+  EXPECT_EQ(bus->TakeRequest(), WriteRequest(1, reg::SV, ParseEntry("12345", true)));
 }
 
 struct ComboCase {
@@ -84,8 +89,13 @@ TEST_P(Selections, BuildTheRegisterAndIndex) {
   auto* list = window->findChild<QComboBox*>(GetParam().combo);
   list->setCurrentIndex(GetParam().index);
   window->Editor().CtrlSetSelect(list);
-  EXPECT_TRUE(state().WritePending);
-  EXPECT_EQ(state().PendingWrite.substr(7, 6), GetParam().frameBody);
+  bus->AnswerNext();  // the poll already on the line
+  std::string sent = bus->TakeRequest();
+  if (sent == UnlockRequest(1)) {
+    bus->Answer(sent);
+    sent = bus->TakeRequest();
+  }
+  EXPECT_EQ(sent.substr(7, 6), GetParam().frameBody);
 }
 
 INSTANTIATE_TEST_SUITE_P(Combos, Selections,
@@ -99,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Combos, Selections,
 TEST_F(EditorWrite, ChoosingAnInputTypeSetsTheDecimalAtOnce) {
   window->Editor().InputType->setCurrentIndex(1);  // K-Type2
   window->Editor().CtrlSetSelect(window->Editor().InputType);
-  EXPECT_TRUE(state().HasDecimal[1]);
+  EXPECT_TRUE(engine().HasDecimal(1));
 }
 
 TEST_F(EditorWrite, UnlockFirstWritesGoOutAsTwoExchanges) {
@@ -110,22 +120,25 @@ TEST_F(EditorWrite, UnlockFirstWritesGoOutAsTwoExchanges) {
   EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:W4720"}));
 }
 
-TEST_F(EditorWrite, AKeyPressClearsAPendingUnlock) {
-  window->Editor().LoadBtClick();
-  ASSERT_TRUE(state().UnlockPending);
+// The upload's own unlock is not the field's: a key press does not withdraw it.
+TEST_F(EditorWrite, AKeyPressClearsAPendingUnlockButNotTheUploads) {
+  window->Editor().OnKeyPress(window->Editor().TCOfs, '1');  // an unlock-first field
   window->Editor().OnKeyPress(window->Editor().SetV, '1');
-  EXPECT_FALSE(state().UnlockPending);
-  window->Editor().OnKeyPress(window->Editor().TCOfs,
-                              '1');  // an unlock-first field asks for it again
-  EXPECT_TRUE(state().UnlockPending);
-  EXPECT_FALSE(edit().TenthsEntry);
+  EXPECT_NE(Next(1)[0], "01:W471B");
+  window->Editor().OnKeyPress(window->Editor().TCOfs, '1');  // asks for it again
+  EXPECT_EQ(Next(1)[0], "01:W471B");
+  EXPECT_FALSE(editor().TenthsEntry());
+
+  window->Editor().OnKeyPress(window->Editor().SetV, '1');
+  window->Editor().LoadBtClick();
+  window->Editor().OnKeyPress(window->Editor().SetV, '2');
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"01:W471B", "01:472F/1"}));
 }
 
 TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   dialogs.confirmAnswers = {false};
   window->Editor().ClearBt1Click(window->Editor().ClearBt2);
-  EXPECT_FALSE(state().WritePending);
-  EXPECT_FALSE(state().UnlockPending);
+  EXPECT_EQ(Next(1)[0].find(":W"), std::string::npos);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Will clear setting, Process anyway ?");
 
@@ -138,8 +151,7 @@ TEST_F(EditorWrite, ClearMfSetAsksFirstThenUnlocksAndSendsTheFixedText) {
   EXPECT_EQ(frame, clear + FrameLRC(clear) + "\r\n");
   // Its echo carries the command's own function code and still ends the write.
   link->Deliver(frame);
-  EXPECT_FALSE(state().WritePending);
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(window->ErrCnt[1]->text(), "0");
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:4700/2");
 }
 
@@ -158,9 +170,9 @@ TEST_F(EditorWrite, DownloadToTheSelectedSlotWritesTheBufferAndReadsBack) {
     link->Deliver(frames.back());
   }
   for (int step = 0; step < 22; ++step)
-    EXPECT_EQ(frames[step], DownloadFrame(edit().ParamBuffer, 0, step, 1)) << step;
+    EXPECT_EQ(frames[step], DownloadFrame(editor().Buffer(), 0, step, 1)) << step;
   Settle();
-  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(downloading());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(dialogs.shown.empty());
   // A new cycle identifies the controller again and reads the parameters back.
@@ -183,7 +195,7 @@ TEST_F(EditorWrite, DownloadWithFailedWritesSaysHowManyWereNotConfirmed) {
       link->Deliver(frame);
   }
   Settle();
-  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(downloading());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
   ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -214,9 +226,9 @@ TEST_F(EditorWrite, ADownloadToAControllerAnswering300msLaterIsConfirmedAndReadB
   EXPECT_GT(exchange().TimeoutTicks() * kTickMs, 300);
   answerLate(1 + 22);
   Settle();
-  EXPECT_FALSE(state().Downloading);
-  EXPECT_TRUE(state().SlotConnected[1]);
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_FALSE(downloading());
+  EXPECT_TRUE(engine().Connected(1));
+  EXPECT_EQ(engine().ErrorCount(1), 0);
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(dialogs.shown.empty());
   // Read back: identified again, then the parameters.
@@ -246,9 +258,8 @@ TEST_F(EditorWrite, ADownloadToAStationThatFallsSilentEndsWhenTheSlotIsDropped) 
   bus->silent.insert(1);
   EXPECT_EQ(bus->Run(5), (std::vector<std::string>{"01:W470F", "01:W4710", "01:W4711"}));
   Settle();
-  EXPECT_FALSE(state().SlotConnected[1]);
-  EXPECT_FALSE(state().Downloading);
-  EXPECT_FALSE(state().WritePending);
+  EXPECT_FALSE(engine().Connected(1));
+  EXPECT_FALSE(downloading());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "Download incomplete: 22 of 22 registers not confirmed");
@@ -264,17 +275,17 @@ TEST_F(EditorWrite, BroadcastIsPacedByTimeoutsAndFreesThePanelAfter22) {
   EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Broadcast");
   bus->AnswerNext();
   for (int step = 0; step < 22; ++step) {
-    EXPECT_EQ(bus->TakeRequest(), DownloadFrame(edit().ParamBuffer, 0, step, 0)) << step;
+    EXPECT_EQ(bus->TakeRequest(), DownloadFrame(editor().Buffer(), 0, step, 0)) << step;
     EXPECT_EQ(link->TimerTicks(exchange().TimeoutTrigger()), DownloadTimeoutTicks);
     link->FireActiveTimer();
   }
   Settle();
-  EXPECT_FALSE(state().Downloading);
-  EXPECT_FALSE(state().Broadcasting);
+  EXPECT_FALSE(downloading());
+  EXPECT_NE(engine().Running(), Transfer::Broadcasting);
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(window->Editor().OpPanel->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(engine().ErrorCount(1), 0);
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");  // identified again
 }
 
@@ -298,7 +309,7 @@ TEST_P(CloseDuringDownload, LeavesTheNextOpeningAsAFreshOne) {
   window->show();
   Settle();
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_FALSE(state().Downloading);
+  EXPECT_FALSE(downloading());
   EXPECT_EQ(exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(editor.OpPanel->isEnabled());
   EXPECT_FALSE(editor.UpLoadBar->isVisible());

@@ -22,8 +22,8 @@ TEST_F(MonitorFixture, ThreeTimeoutsDropASlotWhileTheOtherKeepsPolling) {
   const auto asked = bus->Run(30);
   EXPECT_EQ(CountFor(asked, "02:"), 3);
   EXPECT_EQ(CountFor(asked, "01:"), 27);
-  EXPECT_FALSE(state().SlotConnected[2]);
-  EXPECT_EQ(state().ErrorCount[2], 3);
+  EXPECT_FALSE(engine().Connected(2));
+  EXPECT_EQ(engine().ErrorCount(2), 3);
   EXPECT_EQ(window->ErrCnt[2]->text(), "3");
   EXPECT_EQ(window->ErrMess->text(), "Time out error");
   EXPECT_EQ(window->RunLED[2]->BrushColor(), colors::Grey);
@@ -44,10 +44,10 @@ TEST_F(MonitorFixture, AStationThatOnlySendsBrokenRepliesIsDroppedLikeASilentOne
   const auto asked = bus->Run(40);
   EXPECT_EQ(CountFor(asked, "02:"), 12);
   EXPECT_EQ(CountFor(asked, "01:"), 28);
-  EXPECT_FALSE(state().SlotConnected[2]);
-  EXPECT_EQ(state().ErrorCount[2], 3);
+  EXPECT_FALSE(engine().Connected(2));
+  EXPECT_EQ(engine().ErrorCount(2), 3);
   EXPECT_EQ(window->ErrMess->text(), "Time out error");
-  EXPECT_TRUE(state().SlotConnected[1]);
+  EXPECT_TRUE(engine().Connected(1));
 }
 
 TEST_F(MonitorFixture, GoodReplyBetweenTimeoutsStartsTheRunAgain) {
@@ -59,11 +59,11 @@ TEST_F(MonitorFixture, GoodReplyBetweenTimeoutsStartsTheRunAgain) {
   bus->Run(1);
   bus->silent.insert(1);
   bus->Run(2);
-  EXPECT_TRUE(state().SlotConnected[1]);
-  EXPECT_EQ(state().ErrorCount[1], 4);
+  EXPECT_TRUE(engine().Connected(1));
+  EXPECT_EQ(engine().ErrorCount(1), 4);
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Red);
   bus->Run(1);
-  EXPECT_FALSE(state().SlotConnected[1]);
+  EXPECT_FALSE(engine().Connected(1));
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_EQ(bus->TakeRequest(), "");  // idle: nothing more on the line
 }
@@ -76,8 +76,8 @@ TEST_F(MonitorFixture, ParameterTimeoutIsChargedToTheSelectedSlot) {
   bus->Run(5 + 10);  // slot 2 alone, then the rescan of both
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "02:4702/3");
   link->FireActiveTimer();
-  EXPECT_EQ(state().ErrorCount[2], 1);
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(engine().ErrorCount(2), 1);
+  EXPECT_EQ(engine().ErrorCount(1), 0);
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "02:4702/3");
 }
 
@@ -87,8 +87,8 @@ TEST_F(MonitorFixture, ClearingTheLastErrorCountShowsNoErrorAgain) {
     bus->silent.insert(n);
     Connect(n, n);
   }
-  bus->Run(4);                          // slot 1 dropped after three time-outs, then slot 2's first
-  ASSERT_EQ(state().ErrorCount[2], 1);  // another slot with errors of its own
+  bus->Run(4);  // slot 1 dropped after three time-outs, then slot 2's first
+  ASSERT_EQ(engine().ErrorCount(2), 1);  // another slot with errors of its own
   window->ErrClearBt1MouseDown(1);
   EXPECT_EQ(window->ErrCnt[1]->text(), "0");
   EXPECT_EQ(window->DoCnt[1]->text(), "0");

@@ -39,8 +39,12 @@ class MonitorFixture : public ::testing::Test {
     window->RunStopBtClick(slot);
   }
   void Cancel(int slot) { window->RunStopBtClick(slot + SlotCount); }
-  const PollState& state() const { return window->Engine().State(); }
-  const EditorState& edit() const { return window->Editor().State(); }
+  const PollEngine& engine() const { return window->Engine(); }
+  const ParameterEditor& editor() const { return window->Editor(); }
+  bool downloading() const {
+    return engine().Running() == Transfer::Downloading ||
+           engine().Running() == Transfer::Broadcasting;
+  }
   const LineExchange& exchange() const { return window->Engine().Exchange(); }
   QString PV(int slot) const { return window->EditP[slot]->text(); }
   QString SV(int slot) const { return window->EditS[slot]->text(); }

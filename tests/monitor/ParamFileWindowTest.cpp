@@ -2,6 +2,7 @@
 // with their dialogs, questions, messages and what they leave in the buffer.
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,10 +31,14 @@ class ParamFileWindowTest : public MonitorFixture {
       ASSERT_EQ(FakeController::Describe(bus->TakeRequest()), "01:472F/1");
       link->Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | value(cell))}));
     }
-    ASSERT_TRUE(edit().BufferValid);
+    ASSERT_TRUE(editor().BufferValid());
   }
-  // Lets the engine take one more step, where the file work runs.
-  void Step() { bus->AnswerNext(); }
+  // Lets the engine take one more step, where the file work falls due, and the event loop run
+  // it once the step has returned.
+  void Step() {
+    bus->AnswerNext();
+    QCoreApplication::processEvents();
+  }
 
   QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
   // A read-only folder; root writes into those, so there a plain file stands in for the folder.
@@ -71,7 +76,7 @@ class SaveByFirmwareTest : public ParamFileWindowTest, public ::testing::WithPar
 TEST_P(SaveByFirmwareTest, SavedBufferOpensAgainByteForByte) {
   Start(GetParam());
   Upload();
-  const ParamBytes uploaded = edit().ParamBuffer;
+  const ParamBytes uploaded = editor().Buffer();
   const std::string marker = GetParam() < 0x120 ? "FF" : "00";
 
   dialogs.fileAnswers.push_back(Path("station.txt"));
@@ -87,21 +92,21 @@ TEST_P(SaveByFirmwareTest, SavedBufferOpensAgainByteForByte) {
   EXPECT_EQ(dialogs.shown.back().caption, "Message");
   EXPECT_EQ(window->Editor().UpLoadLabel->text(), " Save to File station.txt");
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
-  EXPECT_FALSE(edit().SaveRequested);
-  EXPECT_EQ(edit().ParamFileName, "station.txt");
+  EXPECT_FALSE(editor().SaveRequested());
+  EXPECT_EQ(editor().FileName(), "station.txt");
 
   Upload([](int) { return 0; });
-  ASSERT_NE(edit().ParamBuffer, uploaded);
+  ASSERT_NE(editor().Buffer(), uploaded);
   dialogs.fileAnswers.push_back(Path("station.txt"));
   window->Editor().OpenBtClick();
   Step();
-  EXPECT_EQ(edit().ParamBuffer, uploaded);
-  EXPECT_EQ(HexByte(edit().LayoutMarker), marker);
+  EXPECT_EQ(editor().Buffer(), uploaded);
+  EXPECT_EQ(HexByte(editor().LayoutMarker()), marker);
   EXPECT_EQ(dialogs.shown.back().text, "Read files data complete !");
   EXPECT_EQ(window->Editor().UpLoadLabel->text(), "Open File station.txt");
   EXPECT_GT(window->Editor().UpLoadLabel->width(),
             window->Editor().UpLoadLabel->fontMetrics().horizontalAdvance("Open File station.txt"));
-  EXPECT_FALSE(edit().OpenRequested);
+  EXPECT_FALSE(editor().OpenRequested());
   // Saving what was opened writes the same file again.
   dialogs.fileAnswers.push_back(Path("again.txt"));
   window->Editor().SaveBtClick();
@@ -123,7 +128,7 @@ TEST_F(ParamFileWindowTest, OverwriteAsksFirstAndCancelLeavesTheFile) {
     dialogs.fileAnswers.push_back(Path("station.txt"));
     window->Editor().SaveBtClick();
     Step();
-    EXPECT_FALSE(edit().SaveRequested);
+    EXPECT_FALSE(editor().SaveRequested());
   }
   EXPECT_EQ(Texts("Confirm"), std::vector<QString>(2, "Over write File : station.txt"));
   EXPECT_EQ(Texts("Message"), std::vector<QString>{"Write to file successed !"});
@@ -140,10 +145,10 @@ TEST_F(ParamFileWindowTest, FailedSaveReportsTheErrorAndAsksForAnotherName) {
   EXPECT_TRUE(Texts("Error")[0].contains("station.txt"));
   EXPECT_TRUE(Texts("Message").empty());
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
-  EXPECT_TRUE(edit().SaveRequested);
+  EXPECT_TRUE(editor().SaveRequested());
   Step();  // the dialog comes up again; the user cancels
   EXPECT_EQ(Texts("Save").size(), 2u);
-  EXPECT_FALSE(edit().SaveRequested);
+  EXPECT_FALSE(editor().SaveRequested());
 }
 
 struct OpenCase {
@@ -175,11 +180,11 @@ TEST_P(OpenCaseTest, StoresWhatTheFileHolds) {
   window->Editor().OpenBtClick();
   Step();
   EXPECT_EQ(Texts("Message"), std::vector<QString>{c.message});
-  EXPECT_EQ(edit().ParamBuffer[0], c.entry0);
-  EXPECT_EQ(edit().ParamBuffer[255], c.entry255);
-  EXPECT_EQ(edit().LayoutMarker, c.marker);
-  EXPECT_EQ(edit().BufferValid, c.valid);
-  EXPECT_FALSE(edit().OpenRequested);
+  EXPECT_EQ(editor().Buffer()[0], c.entry0);
+  EXPECT_EQ(editor().Buffer()[255], c.entry255);
+  EXPECT_EQ(editor().LayoutMarker(), c.marker);
+  EXPECT_EQ(editor().BufferValid(), c.valid);
+  EXPECT_FALSE(editor().OpenRequested());
   EXPECT_FALSE(window->Editor().UpLoadBar->isVisible());
 }
 
@@ -210,8 +215,8 @@ TEST_F(ParamFileWindowTest, OpeningAMissingFileSaysSo) {
   window->Editor().OpenBtClick();
   Step();
   EXPECT_EQ(Texts("Message"), std::vector<QString>{"File not exist,Can not open file !"});
-  EXPECT_FALSE(edit().OpenRequested);
-  EXPECT_FALSE(edit().BufferValid);
+  EXPECT_FALSE(editor().OpenRequested());
+  EXPECT_FALSE(editor().BufferValid());
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_P(FirstCycleTest, IdentifiesReadsParametersThenPollsOnly) {
                           "01:471C/3", "01:4700/2", aux,         "01:471C/3"};
   EXPECT_EQ(bus->Run(int(expected.size())), expected);
   // Connect's own request is not counted; the one now in flight is.
-  EXPECT_EQ(state().RequestCount[1], int(expected.size()));
+  EXPECT_EQ(engine().RequestCount(1), int(expected.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, FirstCycleTest,
@@ -43,7 +43,7 @@ TEST_F(MonitorFixture, SecondConnectJoinsAtTheNextRescanAndSweepsInSlotOrder) {
   Connect(1, 1);
   bus->Run(3);  // identification of slot 1 and its first PV/SV
   Connect(3, 7);
-  EXPECT_EQ(state().SlotActive[3], false);
+  EXPECT_EQ(engine().Active(3), false);
   // The current cycle ends on slot 1; the rescan then sweeps slots 1 and 3 phase by phase,
   // and the parameters of the selected slot 1 follow.
   const Requests expected{"01:4729/1", "01:471C/3", "01:471A/2", "07:471A/2", "01:4710/1",
@@ -64,7 +64,8 @@ TEST_F(MonitorFixture, AddressChangeOfAnotherSlotRescansWithoutReload) {
   const Requests expected{"01:4700/2", "02:4700/2", "01:4729/1", "02:4729/1",
                           "01:471C/3", "02:471C/3", "01:471A/2", "05:471A/2"};
   EXPECT_EQ(bus->Run(int(expected.size())), expected);
-  EXPECT_FALSE(state().ReloadRequested);
+  for (const std::string& asked : bus->Run(12))
+    EXPECT_EQ(asked.find(":4702/3"), std::string::npos) << asked;  // no parameter pass
 }
 
 TEST_F(MonitorFixture, SlotShowsValuesLampsAndDividedOutput) {
@@ -77,7 +78,7 @@ TEST_F(MonitorFixture, SlotShowsValuesLampsAndDividedOutput) {
   bus->Run(5);
   EXPECT_EQ(PV(1), "   25.3");
   EXPECT_EQ(SV(1), "   30.0");
-  EXPECT_EQ(state().SlotPV[1], 253);
+  EXPECT_EQ(engine().PV(1), 253);
   EXPECT_EQ(window->OutQty[1]->value(), 40);
   EXPECT_EQ(window->AT[1]->BrushColor(), colors::Lime);
   EXPECT_EQ(window->OUT[1]->BrushColor(), colors::Grey);

@@ -2,6 +2,7 @@
 // result is charged, the drop rule, and the writes, upload and download handed to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "monitor/PollEngine.h"
@@ -25,18 +26,12 @@ struct Result {
 // Notes what the engine reports.
 class Recorder : public PollEngine::Listener {
  public:
-  void SlotRead(int, int, uint16_t, uint16_t, uint16_t) override {}
-  void ParametersRead(int, uint16_t, uint16_t, uint16_t) override {}
-  void ParameterPassRead() override {}
-  void FactoryPassRead() override {}
   void AddressChanged(int slot) override { changed.push_back(slot); }
   void ExchangeEnded(int slot, int code) override {
     if (code != 0) failures.push_back({slot, code});
   }
   void SlotDropped(int slot) override { dropped.push_back(slot); }
-  void BetweenExchanges() override {}
-  void TransferProgress(int) override {}
-  void UploadEnded(const ParameterMemory& image, const std::bitset<256>& seen) override {
+  void UploadEnded(int, const ParameterMemory& image, const std::bitset<256>& seen) override {
     uploaded = image;
     uploadSeen = seen;
     ++uploads;
@@ -72,7 +67,7 @@ class PollEngineTest : public ::testing::Test {
     for (int n = 1; n <= count; ++n) engine.Connect(n);
     bus.Run(5 + 4 * count + 8);
   }
-  const PollState& s() const { return engine.State(); }
+  const PollEngine& s() const { return engine; }
   std::string Describe(const std::string& frame) const { return FakeController::Describe(frame); }
 
   ScriptedLink link;
@@ -118,11 +113,11 @@ TEST_P(ChargeTest, ChargesTheControllerAskedAndDropsOnlyASilentOne) {
       bus.Answer(frame);
     }
   }
-  EXPECT_EQ(s().ErrorCount[1], GetParam().errors);
-  EXPECT_EQ(s().SlotConnected[1], GetParam().connected);
+  EXPECT_EQ(s().ErrorCount(1), GetParam().errors);
+  EXPECT_EQ(s().Connected(1), GetParam().connected);
   EXPECT_EQ(listener.dropped, GetParam().connected ? std::vector<int>{} : std::vector<int>{1});
-  EXPECT_EQ(s().ErrorCount[2], 0);
-  EXPECT_TRUE(s().SlotConnected[2]);
+  EXPECT_EQ(s().ErrorCount(2), 0);
+  EXPECT_TRUE(s().Connected(2));
   for (const Result& failure : listener.failures) EXPECT_EQ(failure.slot, 1);
 }
 
@@ -146,11 +141,11 @@ TEST_F(PollEngineTest, AGoodReplyMovesThePollPositionOnAndAFailureRepeatsIt) {
   link.FireActiveTimer();
   frame = bus.TakeRequest();
   EXPECT_EQ(Describe(frame), "01:4700/2");
-  EXPECT_EQ(s().PollSlot, 1);
-  EXPECT_EQ(s().TimeoutRun[1], 1);
+  EXPECT_EQ(s().Position().slot, 1);
+  EXPECT_EQ(s().TimeoutsInARow(1), 1);
   bus.Answer(frame);
-  EXPECT_EQ(s().PollSlot, 2);
-  EXPECT_EQ(s().TimeoutRun[1], 0);
+  EXPECT_EQ(s().Position().slot, 2);
+  EXPECT_EQ(s().TimeoutsInARow(1), 0);
   EXPECT_EQ(Describe(bus.TakeRequest()), "02:4700/2");
 }
 
@@ -162,14 +157,14 @@ TEST_F(PollEngineTest, ATimeoutDuringAnUploadIsChargedToTheControllerAsked) {
   engine.Upload();
   bus.AnswerNext();  // the poll already on the line
   ASSERT_EQ(bus.AnswerNext(), "02:W471B");
-  ASSERT_EQ(s().PollSlot, 1);
+  ASSERT_EQ(s().Position().slot, 1);
   bus.silent.insert(2);
   EXPECT_EQ(bus.Run(3), std::vector<std::string>(3, "02:472F/1"));
-  EXPECT_EQ(s().ErrorCount[2], 3);
+  EXPECT_EQ(s().ErrorCount(2), 3);
   EXPECT_EQ(listener.dropped, std::vector<int>{2});
-  EXPECT_EQ(s().ErrorCount[1], 0);
-  EXPECT_TRUE(s().SlotConnected[1]);
-  EXPECT_FALSE(s().Uploading);
+  EXPECT_EQ(s().ErrorCount(1), 0);
+  EXPECT_TRUE(s().Connected(1));
+  EXPECT_NE(s().Running(), Transfer::Uploading);
   EXPECT_EQ(listener.uploads, 1);
   EXPECT_EQ(listener.uploadSeen.count(), 0u);
   EXPECT_EQ(Describe(bus.TakeRequest()).substr(0, 3), "01:");
@@ -185,7 +180,7 @@ TEST_F(PollEngineTest, UploadFollowsTheUnlockAndHandsOverTheWholeMemory) {
     // The read-out answers with the cell's address in the high byte.
     link.Deliver(FakeController::ReadReply(1, {uint16_t(cell << 8 | (cell ^ 0x5A))}));
   }
-  EXPECT_FALSE(s().Uploading);
+  EXPECT_NE(s().Running(), Transfer::Uploading);
   EXPECT_EQ(listener.uploads, 1);
   EXPECT_TRUE(listener.uploadSeen.all());
   EXPECT_EQ(listener.uploaded[0x12], 0x12 ^ 0x5A);
@@ -216,8 +211,7 @@ TEST_P(DownloadTest, WritesTheGivenFramesAndEndsWithTheNormalTimeout) {
     else
       link.Deliver(frames[step]);
   }
-  EXPECT_FALSE(s().Downloading);
-  EXPECT_FALSE(s().WritePending);
+  EXPECT_EQ(s().Running(), Transfer::None);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_EQ(listener.downloads,
             (std::vector<Result>{{GetParam().broadcast ? 0 : 22, GetParam().broadcast}}));
@@ -236,6 +230,47 @@ INSTANTIATE_TEST_SUITE_P(Targets, DownloadTest,
                                            DownloadCase{"SelectedSlot", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The editor's single writes go out between a download's frames, none of which is skipped or
+// overwritten; no second transfer starts while one runs.
+TEST_F(PollEngineTest, SingleWritesGoBetweenADownloadsFramesAndNoSecondTransferStarts) {
+  Start(1);
+  std::vector<std::string> frames;
+  for (int step = 0; step < DownloadSteps; ++step) frames.push_back(WriteRequest(1, reg::SV, step));
+  ASSERT_TRUE(engine.Download(frames, false));
+  EXPECT_FALSE(engine.Upload());
+  EXPECT_FALSE(engine.Download(frames, true));
+  bus.AnswerNext();  // the poll already on the line
+  std::vector<std::string> sent;
+  while (engine.Running() != Transfer::None && sent.size() < 40) {
+    if (sent.size() == 3) engine.RequestUnlock(true);  // a key press in an unlock-first field
+    if (sent.size() == 7) engine.Write(WriteRequest(1, reg::KP, 5), false);
+    sent.push_back(bus.TakeRequest());
+    bus.Answer(sent.back());
+  }
+  // Each goes out after the frame already on the line when it was queued.
+  std::vector<std::string> expected = frames;
+  expected.insert(expected.begin() + 4, UnlockRequest(1));
+  expected.insert(expected.begin() + 8, WriteRequest(1, reg::KP, 5));
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(listener.downloads, (std::vector<Result>{{DownloadSteps, 0}}));
+}
+
+// An upload whose unlock fails cannot read the memory: it ends with nothing received instead of
+// waiting for ever, and the poll goes on.
+TEST_F(PollEngineTest, AnUploadWhoseUnlockIsRefusedEndsWithNothingReceived) {
+  Start(1);
+  ASSERT_TRUE(engine.Upload());
+  bus.AnswerNext();  // the poll already on the line
+  ASSERT_EQ(bus.TakeRequest(), UnlockRequest(1));
+  const std::string refused = ":01" + HexByte(FunctionWriteRefused) + "03";
+  link.Deliver(refused + FrameLRC(refused) + "\r\n");
+  EXPECT_EQ(engine.Running(), Transfer::None);
+  EXPECT_EQ(listener.uploads, 1);
+  EXPECT_EQ(listener.uploadSeen.count(), 0u);
+  EXPECT_EQ(listener.failures, (std::vector<Result>{{1, WriteRefused}}));
+  EXPECT_NE(Describe(bus.TakeRequest()), "01:472F/1");
+}
+
 // A transfer ends with its window: what the next opening finds is the normal time-out.
 TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
   Start(1);
@@ -243,13 +278,12 @@ TEST_F(PollEngineTest, StopAndResetEndATransferWithoutAWord) {
   bus.AnswerNext();
   link.FireActiveTimer();
   engine.Stop();
-  EXPECT_FALSE(s().Downloading);
-  EXPECT_FALSE(s().Broadcasting);
+  EXPECT_EQ(s().Running(), Transfer::None);
+  EXPECT_NE(s().Running(), Transfer::Broadcasting);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   EXPECT_TRUE(listener.downloads.empty());
   engine.Reset();
-  EXPECT_EQ(s().ConnectedCount, 0);
-  EXPECT_EQ(s().EnteredAddress[1], 1);
+  EXPECT_EQ(s().ConnectedCount(), 0);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
 }
 
@@ -270,7 +304,7 @@ class TransferTest : public PollEngineTest, public ::testing::WithParamInterface
   // while the transfer ran.
   std::vector<std::string> Run(const TransferCase& c, int steps, int half) {
     std::vector<std::string> toOther;
-    for (int step = 0; step < steps && (s().Uploading || s().Downloading); ++step) {
+    for (int step = 0; step < steps && s().Running() != Transfer::None; ++step) {
       if (step == half && c.disturb == Disturb::SelectOther) engine.Select(2);
       if (step == half && c.disturb == Disturb::CancelItsSlot) engine.Cancel(1);
       const std::string frame = bus.TakeRequest();
@@ -305,7 +339,7 @@ TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
   }
   const int steps = c.upload ? 256 : DownloadSteps;
   EXPECT_TRUE(Run(c, steps, steps / 2).empty());
-  EXPECT_FALSE(s().Uploading || s().LoadRequested || s().Downloading);
+  EXPECT_EQ(s().Running(), Transfer::None);
   EXPECT_EQ(engine.Exchange().TimeoutTicks(), ReplyTimeoutTicks);
   if (c.upload) {
     ASSERT_EQ(listener.uploads, 1);
@@ -321,7 +355,7 @@ TEST_P(TransferTest, StaysOnItsControllerOrEndsIncomplete) {
   std::set<std::string> asked;
   for (const std::string& one : bus.Run(20)) asked.insert(one.substr(0, 3));
   EXPECT_TRUE(asked.count("02:"));
-  EXPECT_EQ(s().ErrorCount[2], 0);
+  EXPECT_EQ(s().ErrorCount(2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,11 +378,14 @@ TEST_F(PollEngineTest, ANewAddressForASilentSlotIsTakenAsAnotherController) {
   bus.silent.insert(1);
   engine.AddressEntered(1, 2);
   bus.AnswerNext();  // times out
-  EXPECT_EQ(s().SlotAddress[1], 2);
+  EXPECT_EQ(s().Address(1), 2);
   EXPECT_EQ(listener.changed, std::vector<int>{1});
-  EXPECT_TRUE(s().ReloadRequested);
-  EXPECT_EQ(Describe(bus.TakeRequest()), "02:471A/2");  // identification first
-  EXPECT_TRUE(s().SlotConnected[1]);
+  const std::string identify = bus.TakeRequest();
+  EXPECT_EQ(Describe(identify), "02:471A/2");  // identification first
+  bus.Answer(identify);
+  const std::vector<std::string> after = bus.Run(12);
+  EXPECT_NE(std::find(after.begin(), after.end(), "02:4702/3"), after.end());  // its parameters
+  EXPECT_TRUE(s().Connected(1));
 }
 
 }  // namespace

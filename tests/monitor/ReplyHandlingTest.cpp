@@ -1,6 +1,7 @@
 // How a reply is judged: discarded ones stall until Timer1, broken ones are asked again,
 // refused ones are reported, write echoes are compared with the frame sent.
 #include <QLabel>
+#include <algorithm>
 
 #include "protocol/Frame.h"
 #include "protocol/RegisterMap.h"
@@ -37,7 +38,7 @@ TEST_P(StallTest, DiscardsSilentlyUntilTheNextTimer1Tick) {
   link->Deliver(GetParam().reply);
   EXPECT_EQ(bus->TakeRequest(), "");
   EXPECT_FALSE(exchange().AwaitingReply());
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(engine().ErrorCount(1), 0);
   window->Timer1Timer();
   EXPECT_EQ(bus->TakeRequest(), first);
 }
@@ -56,7 +57,7 @@ TEST_F(ReplyTest, AReplyAfterLineNoiseIsTaken) {
   const std::string next = bus->TakeRequest();
   EXPECT_NE(next, "");
   EXPECT_NE(next, first);
-  EXPECT_EQ(state().ErrorCount[1], 0);
+  EXPECT_EQ(engine().ErrorCount(1), 0);
 }
 
 TEST_F(ReplyTest, BatchEndingAfterTheLineFeedDoesNotCompleteTheReply) {
@@ -76,8 +77,8 @@ class RepeatTest : public ReplyTest, public ::testing::WithParamInterface<Repeat
 TEST_P(RepeatTest, AsksAgainAtOnceWithoutCountingAnError) {
   link->Deliver(GetParam().reply);
   EXPECT_EQ(bus->TakeRequest(), first);
-  EXPECT_EQ(state().ErrorCount[1], 0);
-  EXPECT_EQ(state().FirmwareWord[1], 0);
+  EXPECT_EQ(engine().ErrorCount(1), 0);
+  EXPECT_EQ(engine().FirmwareWord(1), 0);
   EXPECT_EQ(window->ErrMess->text(), " No Error");
 }
 
@@ -101,10 +102,10 @@ class AnotherCountTest : public ReplyTest, public ::testing::WithParamInterface<
 
 TEST_P(AnotherCountTest, IsCountedAsABadReplyAndNotDecoded) {
   link->Deliver(GetParam().reply);
-  EXPECT_EQ(state().FirmwareWord[1], 0);
-  EXPECT_FALSE(state().WriteAllowed[1]);
-  EXPECT_EQ(state().ErrorCount[1], 1);
-  EXPECT_EQ(state().TimeoutRun[1], 1);  // it counts towards the drop as a time-out does
+  EXPECT_EQ(engine().FirmwareWord(1), 0);
+  EXPECT_FALSE(engine().WriteAllowed(1));
+  EXPECT_EQ(engine().ErrorCount(1), 1);
+  EXPECT_EQ(engine().TimeoutsInARow(1), 1);  // it counts towards the drop as a time-out does
   EXPECT_EQ(window->ErrMess->text(), "Received data does not match");
   EXPECT_EQ(window->ErrMess->accessibleName(), "Received data does not match");
   EXPECT_EQ(bus->TakeRequest(), first);
@@ -121,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReplyTest, AStationAnsweringOnlyOtherRequestsIsDroppedLikeASilentOne) {
   for (int n = 0; n < 3; ++n) link->Deliver(FakeController::ReadReply(1, {1}));
-  EXPECT_FALSE(state().SlotConnected[1]);
-  EXPECT_EQ(state().ErrorCount[1], 3);
+  EXPECT_FALSE(engine().Connected(1));
+  EXPECT_EQ(engine().ErrorCount(1), 3);
 }
 
 // A controller that answers just after the time-out: its reply comes while the next request is
@@ -144,15 +145,15 @@ TEST_F(ReplyTest, ALateReplyOfAnotherCountAfterTheNextRequestIsNotDecoded) {
   // The first PV request's reply, after the controller's values changed.
   link->Deliver(FakeController::ReadReply(1, {1, 0x8000}));
   EXPECT_EQ(window->ErrMess->text(), "Received data does not match");
-  EXPECT_EQ(state().ErrorCount[1], 2);
-  EXPECT_EQ(state().AutoTuneState[1], 0);
+  EXPECT_EQ(engine().ErrorCount(1), 2);
+  EXPECT_EQ(engine().AutoTuneState(1), 0);
   EXPECT_EQ(bus->TakeRequest(), next);  // asked again
   bus->Answer(next);
   const std::string status = bus->TakeRequest();
   ASSERT_EQ(FakeController::Describe(status), "01:471C/3");
   // And a one-word reply coming late into the status read: the lamps stay as they were read.
   link->Deliver(FakeController::ReadReply(1, {0xFF}));
-  EXPECT_EQ(state().ErrorCount[1], 3);
+  EXPECT_EQ(engine().ErrorCount(1), 3);
   EXPECT_EQ(bus->TakeRequest(), status);
   EXPECT_EQ(PV(1), "      25");
   EXPECT_EQ(SV(1), "      30");
@@ -172,10 +173,10 @@ TEST_P(RefusedReadTest, ShowsItsCodeAndIsAskedAgain) {
   link->Deliver(ExceptionReply(1, FunctionReadRefused, c.code));
   const bool counted = c.message != nullptr;
   EXPECT_EQ(window->ErrMess->text(), counted ? c.message : " No Error");
-  EXPECT_EQ(state().ErrorCount[1], counted ? 1 : 0);
+  EXPECT_EQ(engine().ErrorCount(1), counted ? 1 : 0);
   EXPECT_EQ(window->ErrCnt[1]->text(), counted ? "1" : "0");
   EXPECT_EQ(window->RunLED[1]->BrushColor(), counted ? colors::Red : colors::Lime);
-  EXPECT_EQ(state().TimeoutRun[1], c.timeoutRun);
+  EXPECT_EQ(engine().TimeoutsInARow(1), c.timeoutRun);
   EXPECT_EQ(bus->TakeRequest(), first);
 }
 
@@ -195,23 +196,23 @@ class WriteTest : public MonitorFixture {
     bus->AddStation(1, 0x120);
     Connect(1, 1);
     bus->Run(13);
-    window->Engine().Write(WriteRequest(1, reg::SV, 350), false);
+    window->Engine().Write(frame, false);
     bus->AnswerNext();  // the poll already on the line
-    ASSERT_EQ(bus->TakeRequest(), state().PendingWrite);
+    ASSERT_EQ(bus->TakeRequest(), frame);
   }
+  const std::string frame = WriteRequest(1, reg::SV, 350);
 };
 
 TEST_F(WriteTest, EchoStartsANewCycleWithReload) {
-  link->Deliver(state().PendingWrite);
-  EXPECT_FALSE(state().WritePending);
+  link->Deliver(frame);
   EXPECT_EQ(bus->Run(4),
             (std::vector<std::string>{"01:4700/2", "01:4729/1", "01:471C/3", "01:4702/3"}));
 }
 
 TEST_F(WriteTest, AnEchoAfterLineNoiseIsTheEcho) {
-  link->Deliver(std::string("\0\xFF#~", 4) + state().PendingWrite);
-  EXPECT_FALSE(state().WritePending);
-  EXPECT_EQ(state().ErrorCode, 0);
+  link->Deliver(std::string("\0\xFF#~", 4) + frame);
+  EXPECT_EQ(window->ErrCnt[1]->text(), "0");
+  EXPECT_EQ(bus->Run(1), std::vector<std::string>{"01:4700/2"});  // the new cycle, no repeat
 }
 
 struct FailedWriteCase {
@@ -225,10 +226,11 @@ class FailedWriteTest : public WriteTest, public ::testing::WithParamInterface<F
 TEST_P(FailedWriteTest, DropsTheWriteAndReloads) {
   link->Deliver(GetParam().reply);
   EXPECT_EQ(window->ErrMess->text(), GetParam().message);
-  EXPECT_FALSE(state().WritePending);
-  EXPECT_TRUE(state().ReloadRequested);
-  EXPECT_EQ(state().ErrorCount[1], 1);
-  EXPECT_EQ(FakeController::Describe(bus->TakeRequest()).substr(0, 3), "01:");
+  EXPECT_EQ(window->ErrCnt[1]->text(), "1");
+  // Not repeated; the parameters are read again at the end of the sweep.
+  const std::vector<std::string> after = bus->Run(8);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "01:W4701"), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "01:4702/3"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,6 @@
 // Selecting, connecting, cancelling; the window's reset; the port that cannot be opened.
+#include <QCoreApplication>
+
 #include "tests/monitor/MonitorFixture.h"
 
 namespace vidava::testing {
@@ -13,38 +15,46 @@ class ThreeSlots : public MonitorFixture {
       Connect(n, n);
     }
     bus->Run(5 + 15);
-    ASSERT_TRUE(state().SlotActive[3]);
+    ASSERT_TRUE(engine().Active(3));
   }
   int RingLeft() const { return window->SelPanel->x(); }
+  // The parameter reads among the next two sweeps' requests.
+  std::vector<std::string> ParameterReads() {
+    std::vector<std::string> reads;
+    for (const std::string& asked : bus->Run(20))
+      if (asked.substr(2) == ":4702/3") reads.push_back(asked);
+    return reads;
+  }
   int RingLeftOf(int slot) const { return window->Image[slot]->x() - 23; }
 };
 
 TEST_F(ThreeSlots, SelectingMovesTheRingAndReloadsThatSlot) {
+  bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
   window->Image1Click(3);
-  EXPECT_EQ(state().SelectedSlot, 3);
+  EXPECT_EQ(engine().SelectedSlot(), 3);
   EXPECT_EQ(RingLeft(), RingLeftOf(3));
   EXPECT_EQ(window->SelPanel->PenColor(), colors::Lime);
-  EXPECT_TRUE(state().ReloadRequested);
+  EXPECT_EQ(ParameterReads(), std::vector<std::string>{"03:4702/3"});
 }
 
 TEST_F(ThreeSlots, ClickOnTheSelectedOrAnInactiveSlotChangesNothing) {
   bus->Run(15);  // the pass over slot 1's parameters asked for by the connect
-  ASSERT_FALSE(state().ReloadRequested);
+  ASSERT_TRUE(ParameterReads().empty());
   for (int slot : {1, 4}) {
     window->Image1Click(slot);
-    EXPECT_EQ(state().SelectedSlot, 1);
+    EXPECT_EQ(engine().SelectedSlot(), 1);
     EXPECT_EQ(RingLeft(), RingLeftOf(1));
-    EXPECT_FALSE(state().ReloadRequested);
+    EXPECT_TRUE(ParameterReads().empty());
   }
 }
 
 TEST_F(ThreeSlots, CancellingTheSelectedSlotMovesTheRingToTheLowestActive) {
   window->Image1Click(3);
   Cancel(3);
-  EXPECT_EQ(state().SelectedSlot, 1);
+  EXPECT_EQ(engine().SelectedSlot(), 1);
   EXPECT_EQ(RingLeft(), RingLeftOf(1));
   Cancel(1);
-  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(engine().SelectedSlot(), 2);
   EXPECT_EQ(RingLeft(), RingLeftOf(2));
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
   EXPECT_TRUE(PV(1).isEmpty());
@@ -72,9 +82,9 @@ TEST_F(MonitorFixture, LateReplyToTheLastSlotLeavesTheEngineIdleAndWhole) {
   bus->Run(2);  // the first PV/SV read of slot 4 is on the line
   Cancel(4);
   bus->AnswerNext();
-  EXPECT_EQ(state().ConnectedCount, 0);
-  EXPECT_GE(state().PollSlot, 1);
-  EXPECT_LE(state().PollSlot, SlotCount);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
+  EXPECT_GE(engine().Position().slot, 1);
+  EXPECT_LE(engine().Position().slot, SlotCount);
   EXPECT_EQ(bus->TakeRequest(), "");
   Connect(4, 1);
   EXPECT_EQ(FakeController::Describe(bus->TakeRequest()), "01:471A/2");
@@ -89,9 +99,9 @@ TEST_F(MonitorFixture, CancellingTheOnlyActiveSlotHandsOverToTheWaitingOne) {
   bus->Run(2);
   Connect(2, 2);
   Cancel(1);
-  EXPECT_EQ(state().SelectedSlot, 2);
+  EXPECT_EQ(engine().SelectedSlot(), 2);
   EXPECT_EQ(bus->AnswerNext(), "01:4700/2");  // the late reply for slot 1
-  EXPECT_TRUE(state().SlotActive[2]);
+  EXPECT_TRUE(engine().Active(2));
   EXPECT_EQ(bus->Run(3), (std::vector<std::string>{"02:471A/2", "02:4710/1", "02:4700/2"}));
   EXPECT_FALSE(PV(2).isEmpty());
   EXPECT_TRUE(PV(1).isEmpty());
@@ -106,9 +116,9 @@ TEST_F(MonitorFixture, ReopeningDisconnectsAndClearsCountersButKeepsAddresses) {
   window->close();
   EXPECT_FALSE(link->Open());
   window->show();
-  EXPECT_EQ(state().ConnectedCount, 0);
-  EXPECT_FALSE(state().SlotConnected[2]);
-  EXPECT_EQ(state().RequestCount[2], 0);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
+  EXPECT_FALSE(engine().Connected(2));
+  EXPECT_EQ(engine().RequestCount(2), 0);
   EXPECT_EQ(window->DoCnt[2]->text(), "0");
   EXPECT_EQ(window->ComAddr[2]->value(), 9);
   EXPECT_EQ(window->ErrMess->text(), " No Error");
@@ -123,8 +133,8 @@ TEST_F(MonitorFixture, RestoringFromMinimisedKeepsTheSession) {
   window->setWindowState(shown | Qt::WindowMinimized);
   window->setWindowState(shown);
   window->show();
-  EXPECT_EQ(state().ConnectedCount, 1);
-  EXPECT_EQ(state().RequestCount[1], 4);
+  EXPECT_EQ(engine().ConnectedCount(), 1);
+  EXPECT_EQ(engine().RequestCount(1), 4);
   EXPECT_EQ(bus->Run(1).size(), 1u);
 }
 
@@ -137,7 +147,7 @@ TEST_F(MonitorFixture, ConnectOnAPortThatDidNotOpenWarnsAndSendsNothing) {
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[1].text, "COM port did not exist");
   EXPECT_EQ(dialogs.shown[1].caption, "Warning");
-  EXPECT_EQ(state().ConnectedCount, 0);
+  EXPECT_EQ(engine().ConnectedCount(), 0);
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_EQ(window->RunLED[1]->BrushColor(), colors::Grey);
   EXPECT_TRUE(link->written.empty());
@@ -155,7 +165,7 @@ TEST_P(HungUpPort, TheNextConnectOpensThePortAnewOrSaysItIsGone) {
   bus->Run(13);
   bus->silent.insert(1);
   bus->Run(3);
-  ASSERT_FALSE(state().SlotConnected[1]);
+  ASSERT_FALSE(engine().Connected(1));
   bus->silent.clear();
   link->failOpen = !deviceBack;
   const int openings = link->openings;
@@ -170,7 +180,7 @@ TEST_P(HungUpPort, TheNextConnectOpensThePortAnewOrSaysItIsGone) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "COM port did not exist");
     EXPECT_EQ(dialogs.shown[0].caption, "Warning");
-    EXPECT_FALSE(state().SlotConnected[1]);
+    EXPECT_FALSE(engine().Connected(1));
     EXPECT_EQ(link->TakeWritten(), "");
   }
 }
@@ -190,18 +200,28 @@ TEST_F(MonitorFixture, ASecondConnectKeepsThePortOpen) {
   EXPECT_EQ(bus->Run(1), (std::vector<std::string>{"01:471A/2"}));
 }
 
-TEST_F(MonitorFixture, Timer1DuringAFileDialogStartsNoSecondSave) {
+// The file dialog comes up once the engine's step has returned: the line goes on while it is
+// open, and the steps taken meanwhile start no second save.
+TEST_F(MonitorFixture, TheLineGoesOnDuringAFileDialogWithoutASecondSave) {
   bus->AddStation(1, 0x120);
   Connect(1, 1);
-  const std::string frame = bus->TakeRequest();
-  link->Deliver("garbage\r\n");  // stalls the chain
-  dialogs.whileFileDialogOpen = [this] { window->Timer1Timer(); };
   window->Editor().SaveBtClick();
-  window->Timer1Timer();
-  EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                          [](const auto& box) { return box.kind == "Save"; }),
-            1);
-  EXPECT_EQ(bus->TakeRequest(), frame);
+  bus->AnswerNext();  // the step that finds the save due
+  EXPECT_TRUE(dialogs.shown.empty());
+  std::vector<std::string> duringDialog;
+  dialogs.whileFileDialogOpen = [&] {
+    duringDialog = bus->Run(3);
+    window->Timer1Timer();
+  };
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  const auto saves = [this] {
+    return std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                         [](const auto& box) { return box.kind == "Save"; });
+  };
+  EXPECT_EQ(saves(), 1);
+  EXPECT_EQ(duringDialog.size(), 3u);
+  EXPECT_FALSE(editor().SaveRequested());  // the dialog was cancelled
 }
 
 }  // namespace

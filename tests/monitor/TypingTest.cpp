@@ -67,7 +67,8 @@ TEST_P(EndingAnEntry, WithoutEnterShowsTheLatestValueRead) {
     QCoreApplication::sendEvent(KI(), &out);
   }
   EXPECT_EQ(KI()->text(), "33");
-  EXPECT_FALSE(state().WritePending);
+  for (const std::string& asked : bus->Run(3))
+    EXPECT_EQ(asked.find(":W"), std::string::npos);  // nothing was written
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndingAnEntry,
