@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
+#include "ui/ToolWindow.h"
 
 namespace vidava::monitor {
 
@@ -31,14 +31,11 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
   Named(this, "TVQR2");
   setWindowTitle("VQR MONITOR PROGRAM");
   setWindowFlag(Qt::WindowStaysOnTopHint);
-  // Without a window manager to honour the maximised state the window still fills the screen.
-  setGeometry(screen()->availableGeometry());
-  setWindowState(Qt::WindowMaximized);
+  FillScreen(*this);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
   setPalette(white);
-  ScaleFont();
   CreateControls();
   ConnectHandlers();
   Layout();
@@ -48,13 +45,6 @@ TVQR2::TVQR2(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
 TVQR2::~TVQR2() {
   // The link may outlive nothing of ours: stop its events reaching a half-destroyed window.
   link_->SetOnTrigger({});
-}
-
-// Captions grow with the layout, as the rest of the window does.
-void TVQR2::ScaleFont() {
-  QFont scaled = font();
-  if (scaled.pointSize() > 0) scaled.setPointSize(std::max(1, Scaled(scaled.pointSize())));
-  setFont(scaled);
 }
 
 void TVQR2::ConnectHandlers() {

@@ -131,7 +131,6 @@ class TVQR2 : public QWidget, private PollEngine::Listener {
   bool OpenPort();
   // A Connect from idle opens the port anew: one whose device hung up would stay dead.
   bool ReopenPort();
-  void ScaleFont();
   void SetLampColors(int slot, int statusWord);
   void SetOutput(int slot, int value);
 

@@ -2,7 +2,6 @@
 #include "recorder/VQRREC.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -12,6 +11,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
+#include "ui/ToolWindow.h"
 
 namespace vidava::recorder {
 
@@ -23,12 +23,7 @@ TVQR3::TVQR3(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
       chart_(ScreenWidth) {
   Named(this, "TVQR3");
   setWindowTitle("VQR TEMPERATURE RECORDER");
-  // Without a window manager to honour the maximised state the window still fills the screen.
-  setGeometry(screen()->availableGeometry());
-  setWindowState(Qt::WindowMaximized);
-  QFont scaled = font();
-  if (scaled.pointSize() > 0) scaled.setPointSize(std::max(1, Scaled(scaled.pointSize())));
-  setFont(scaled);
+  FillScreen(*this);
   CreateControls();
   ConnectHandlers();
   Layout();

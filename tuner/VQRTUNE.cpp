@@ -5,7 +5,6 @@
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
@@ -15,6 +14,7 @@
 #include "ui/Naming.h"
 #include "ui/Screen.h"
 #include "ui/ToolPort.h"
+#include "ui/ToolWindow.h"
 
 namespace vidava::tuner {
 
@@ -27,12 +27,7 @@ TVQR5::TVQR5(const ILineSettings& settings, std::unique_ptr<ISerialLink> link, Q
       write_(*link_, *this) {
   Named(this, "TVQR5");
   setWindowTitle("VQR LOOP TUNING");
-  // Without a window manager to honour the maximised state the window still fills the screen.
-  setGeometry(screen()->availableGeometry());
-  setWindowState(Qt::WindowMaximized);
-  QFont scaled = font();
-  if (scaled.pointSize() > 0) scaled.setPointSize(std::max(1, Scaled(scaled.pointSize())));
-  setFont(scaled);
+  FillScreen(*this);
   CreateControls();
   Layout();
   link_->SetOnTrigger([this](ISerialLink*, uint16_t msg, uint16_t handle, uint16_t data) {
