@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 #include "tuner/VQRTUNE.h"
 #include "ui/Naming.h"
 #include "ui/Screen.h"
@@ -90,7 +90,7 @@ void TVQR5::CreateResultControls() {
                      "Test status");
   TuneStatus->setFrameShape(QFrame::Panel);
   TuneStatus->setFrameShadow(QFrame::Sunken);
-  TuneChartView = Named(new TuneChart(this), "TuneChart", "PV and output against time");
+  TuneChart = Named(new TunePlot(this), "TuneChart", "PV and output against time");
   TuneModel = Named(new QLabel(this), "TuneModel", "Fitted process model");
   TuneTable = Named(Table(this, {"Rule", "Prop. band", "Integral", "Derivative", "KP", "KI", "KD"}),
                     "TuneTable", "Suggested settings");
@@ -117,7 +117,7 @@ void TVQR5::Layout() {
       ->setGeometry(ContentRect({8, VerifyStepRect.y(), LabelWidth, VerifyStepRect.height()}));
   TuneVerifyBt->setGeometry(ContentRect(VerifyBtRect));
   TuneStatus->setGeometry(ContentRect(StatusRect));
-  TuneChartView->setGeometry(ContentRect(ChartRect));
+  TuneChart->setGeometry(ContentRect(ChartRect));
   TuneModel->setGeometry(ContentRect(ModelRect));
   TuneTable->setGeometry(ContentRect(TableRect));
   // A window shorter than the screen leaves less height: the results take what there is.

@@ -6,7 +6,7 @@
 #include <QTableWidget>
 
 #include "serial/ISerialLink.h"
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 #include "tuner/TuneText.h"
 #include "tuner/VQRTUNE.h"
 #include "ui/DialogService.h"
@@ -53,9 +53,9 @@ void TVQR5::TuneStartBtClick() {
   suggestions_.clear();
   ShowTable();
   TuneModel->clear();
-  TuneChartView->SetTraces({{"PV (°)", Qt::red},
-                            {"Output (%)", Qt::blue, true},
-                            {"Model (°)", Qt::darkGreen, false, true}});
+  TuneChart->SetTraces({{"PV (°)", Qt::red},
+                        {"Output (%)", Qt::blue, true},
+                        {"Model (°)", Qt::darkGreen, false, true}});
   TuneStatus->setText("Reading the controller's method, output and settings");
   chartClock_.start();
   step_.Start({station, from, to, TuneLimit->value(), 3600, sampleSeconds_});
@@ -66,8 +66,8 @@ void TVQR5::Sampled(tuning::StepTestEngine::Phase phase, double pv, double elaps
   const bool stepping = phase == tuning::StepTestEngine::Phase::Stepping;
   const double output = stepping ? TuneTo->value() : TuneFrom->value();
   const double t = static_cast<double>(chartClock_.elapsed()) / 1000;
-  TuneChartView->Append(PvTrace, {t, pv});
-  TuneChartView->Append(OutputTrace, {t, output});
+  TuneChart->Append(PvTrace, {t, pv});
+  TuneChart->Append(OutputTrace, {t, output});
   TuneStatus->setText(QString("%1 (PV %2 °, %3 s)")
                           .arg(stepping ? QString("Recording the response to %1 %").arg(output)
                                         : QString("Waiting for a steady PV at %1 %").arg(output))
@@ -104,7 +104,7 @@ void TVQR5::ShowModel(const tuning::StepTestEngine::Outcome& outcome) {
   std::vector<QPointF> curve;
   for (size_t i = 0; i < response.size(); ++i)
     curve.emplace_back(outcome.samples[i].time, response[i]);
-  TuneChartView->SetTrace(ModelTrace, std::move(curve));
+  TuneChart->SetTrace(ModelTrace, std::move(curve));
 }
 
 // The controller's settings as found at the test's start, then one row per rule offered.

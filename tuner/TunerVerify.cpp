@@ -7,7 +7,7 @@
 #include <QTableWidget>
 
 #include "serial/ISerialLink.h"
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 #include "tuner/TuneText.h"
 #include "tuner/VQRTUNE.h"
 #include "ui/DialogService.h"
@@ -33,7 +33,7 @@ void TVQR5::TuneVerifyBtClick() {
           .arg(step);
   if (!Dialogs().Confirm(this, question, "Verify")) return;
   if (!link_->Open() && !OpenPort()) return;
-  TuneChartView->SetTraces({{"PV (°)", Qt::red}, {"SV (°)", Qt::darkGreen}});
+  TuneChart->SetTraces({{"PV (°)", Qt::red}, {"SV (°)", Qt::darkGreen}});
   TuneStatus->setText("Reading the controller's method and set value");
   chartClock_.start();
   verify_.Start({station, step, 3600, sampleSeconds_});
@@ -42,8 +42,8 @@ void TVQR5::TuneVerifyBtClick() {
 
 void TVQR5::Sampled(double pv, double sv, double elapsed) {
   const double t = static_cast<double>(chartClock_.elapsed()) / 1000;
-  TuneChartView->Append(PvTrace, {t, pv});
-  TuneChartView->Append(SvTrace, {t, sv});
+  TuneChart->Append(PvTrace, {t, pv});
+  TuneChart->Append(SvTrace, {t, sv});
   TuneStatus->setText(QString("Verify: waiting for the PV to settle at %1 ° (PV %2 °, %3 s)")
                           .arg(sv, 0, 'f', 1)
                           .arg(pv, 0, 'f', 1)

@@ -26,7 +26,7 @@ class ILineSettings;
 
 namespace vidava::tuner {
 
-class TuneChart;
+class TunePlot;
 
 // The Tuning window "VQR LOOP TUNING": an open-loop step test on one controller, the fitted
 // model and the settings the rules suggest, writing a chosen row, and a set-value step that
@@ -53,7 +53,7 @@ class TVQR5 : public QWidget,
   QDoubleSpinBox* TuneLimit = nullptr;
   QPushButton* TuneStartBt = nullptr;
   QPushButton* TuneStopBt = nullptr;
-  TuneChart* TuneChartView = nullptr;
+  TunePlot* TuneChart = nullptr;
   QLabel* TuneStatus = nullptr;
   QLabel* TuneModel = nullptr;
   QTableWidget* TuneTable = nullptr;

@@ -11,7 +11,7 @@
 #include "tests/e2e/SimFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/tuner/LoopStation.h"
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 #include "tuner/TuneText.h"
 #include "tuner/VQRTUNE.h"
 #include "tuning/StepAnalysis.h"
@@ -86,7 +86,7 @@ TEST_F(TunerOnSimulator, StepTestWriteAndVerify) {
   EXPECT_EQ(Word(reg::SV), 650);
   EXPECT_EQ(Word(reg::ControlMethod), 0);
   // The figures shown are the analysis of the readings drawn, as a recording of them gives.
-  const auto& traces = window_->TuneChartView->Traces();
+  const auto& traces = window_->TuneChart->Traces();
   std::vector<int> pv, sv;
   for (const QPointF& p : traces[0].points) pv.push_back(int(std::lround(p.y() * 10)));
   for (const QPointF& p : traces[1].points) sv.push_back(int(std::lround(p.y() * 10)));

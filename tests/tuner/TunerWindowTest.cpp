@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "tests/tuner/TunerFixture.h"
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 
 namespace vidava::testing {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(TuningWindow, StepTestFillsChartModelAndTableAndPutsTheControllerBack) {
   EXPECT_NEAR(model.section(' ', 1, 1).toDouble(), 2, 0.05) << model.toStdString();
   EXPECT_TRUE(model.contains("time constant") && model.contains("dead time") &&
               model.contains("fit "));
-  const auto& traces = window->TuneChartView->Traces();
+  const auto& traces = window->TuneChart->Traces();
   ASSERT_EQ(traces.size(), 3u);
   EXPECT_GT(traces[0].points.size(), 40u);     // PV
   EXPECT_EQ(traces[1].points.back().y(), 60);  // output after the step
@@ -189,7 +189,7 @@ TEST_F(TuningWindow, VerifyShowsItsFiguresBesideThePreviousOnes) {
     EXPECT_TRUE(Cell(window->TuneResult, row, 3).endsWith(" s"));   // settled
     EXPECT_TRUE(Cell(window->TuneResult, row, 4).endsWith(" °s"));  // IAE
   }
-  const auto& traces = window->TuneChartView->Traces();
+  const auto& traces = window->TuneChart->Traces();
   ASSERT_EQ(traces.size(), 2u);
   EXPECT_EQ(traces[1].points.front().y(), 65);
   EXPECT_EQ(traces[1].points.back().y(), 70);

@@ -1,4 +1,4 @@
-#include "tuner/TuneChart.h"
+#include "tuner/TunePlot.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +14,7 @@ struct Range {
 };
 
 // A degrees range with a little room, at least two degrees tall so noise is not magnified.
-Range DegreesRange(const std::vector<TuneChart::Trace>& traces) {
+Range DegreesRange(const std::vector<TunePlot::Trace>& traces) {
   double low = 1e300, high = -1e300;
   for (const auto& trace : traces)
     if (!trace.percentAxis)
@@ -25,7 +25,7 @@ Range DegreesRange(const std::vector<TuneChart::Trace>& traces) {
   return {middle - half, middle + half};
 }
 
-double LastTime(const std::vector<TuneChart::Trace>& traces) {
+double LastTime(const std::vector<TunePlot::Trace>& traces) {
   double last = 10;
   for (const auto& trace : traces)
     if (!trace.points.empty()) last = std::max(last, trace.points.back().x());
@@ -34,29 +34,29 @@ double LastTime(const std::vector<TuneChart::Trace>& traces) {
 
 }  // namespace
 
-TuneChart::TuneChart(QWidget* parent) : QWidget(parent) {
+TunePlot::TunePlot(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette colors = palette();
   colors.setColor(QPalette::Window, Qt::white);
   setPalette(colors);
 }
 
-void TuneChart::SetTraces(std::vector<Trace> traces) {
+void TunePlot::SetTraces(std::vector<Trace> traces) {
   traces_ = std::move(traces);
   update();
 }
 
-void TuneChart::Append(size_t trace, QPointF point) {
+void TunePlot::Append(size_t trace, QPointF point) {
   traces_.at(trace).points.push_back(point);
   update();
 }
 
-void TuneChart::SetTrace(size_t trace, std::vector<QPointF> points) {
+void TunePlot::SetTrace(size_t trace, std::vector<QPointF> points) {
   traces_.at(trace).points = std::move(points);
   update();
 }
 
-void TuneChart::paintEvent(QPaintEvent*) {
+void TunePlot::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QFontMetrics metrics(font());

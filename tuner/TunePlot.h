@@ -10,7 +10,7 @@ namespace vidava::tuner {
 
 // The Tuning window's chart: traces against seconds, PV-like ones on a degrees axis at the
 // left, output on a percent axis at the right; each axis fits what it shows.
-class TuneChart : public QWidget {
+class TunePlot : public QWidget {
  public:
   struct Trace {
     QString name;
@@ -20,7 +20,7 @@ class TuneChart : public QWidget {
     std::vector<QPointF> points;  // seconds, value
   };
 
-  explicit TuneChart(QWidget* parent = nullptr);
+  explicit TunePlot(QWidget* parent = nullptr);
 
   // Replaces every trace; the chart is empty without them.
   void SetTraces(std::vector<Trace> traces);
