@@ -80,6 +80,9 @@ LoopAnalysis::LoopAnalysis(TVQR3& window) : QObject(&window), window_(window) {
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   table_->verticalHeader()->hide();
+  // Rows as tall as their text: the table gets only the height left under the chart.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->hide();
   marks_ = new StepMarks(window, *this, window.ResultT);
